@@ -1,0 +1,23 @@
+#!/bin/sh
+# Installs what is needed, builds everything and runs every test: the main suite, the
+# thread tests under ThreadSanitizer and a bounded run of each fuzzer.
+set -eu
+cd "$(dirname "$0")/.."
+./tools/deps.sh
+jobs="$(nproc)"
+
+cmake -B build -DCMAKE_BUILD_TYPE=Release
+cmake --build build -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs"
+
+if [ -f tests/CMakeLists.txt ] && grep -q 'threads' tests/CMakeLists.txt; then
+    cmake -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_TSAN=ON -DKELVO_BENCH=OFF -DKELVO_PLUGIN=OFF
+    cmake --build build-tsan -j"$jobs" --target kelvo_thread_tests
+    ctest --test-dir build-tsan --output-on-failure -L threads
+fi
+
+if [ -d fuzz ] && [ -f fuzz/CMakeLists.txt ] && [ -s fuzz/CMakeLists.txt ]; then
+    CC=clang CXX=clang++ cmake -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_FUZZ=ON -DKELVO_BENCH=OFF -DKELVO_PLUGIN=OFF
+    cmake --build build-fuzz -j"$jobs"
+    ctest --test-dir build-fuzz --output-on-failure -L fuzz
+fi
