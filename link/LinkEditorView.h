@@ -1,0 +1,54 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <cstddef>
+#include <cstdint>
+
+// What a parsed reply is, when the timer hands it to a page.
+enum class DeliveryKind : int
+{
+    none = 0,
+    patch = 1,
+    patchBank = 2,
+    setupData = 3,
+    deviceInfo = 4,
+    bulkData = 5,
+    screenshot = 6,
+    sequence = 7,
+    pattern = 8,
+    patternBank = 9,
+    sequenceBank = 10
+};
+
+// The editor as the link sees it. The link calls these only on the message thread, and only
+// between the editor's attach and detach; the worker never touches the editor and reads
+// the editor's presence and shown tab from atomics that the link owns.
+class LinkEditorView
+{
+public:
+    virtual ~LinkEditorView() = default;
+
+    // The Edit, librarian and Firmware pages all exist (deliveries and refreshes need them).
+    virtual bool hasPages() const = 0;
+
+    // Window: traffic lines, lights, settings reload, Settings page repaint.
+    virtual void showTraffic (int line, const juce::String& text) = 0;
+    virtual void setRequestPendingLed (bool on) = 0;
+    virtual void flashMidiInLed() = 0;
+    virtual void flashMidiOutLed() = 0;
+    virtual void flashSysExOutLed() = 0;
+    virtual void flashSysExInLed() = 0;
+    virtual void tickIndicators() = 0;
+    virtual void loadSettings() = 0;
+    virtual void repaintSettingsPage() = 0;
+
+    // Edit page.
+    virtual bool hasEditPage() const = 0;
+    virtual void selectPresetItem (int index) = 0;
+    virtual void loadControlsFromPatch() = 0;
+    virtual void refreshIfChanged() = 0;
+    virtual void updateValueDisplay() = 0;
+
+    // A parsed reply for its page (librarian, backup save, device info, screenshot view).
+    virtual void deliver (DeliveryKind kind, const uint8_t* data, size_t size) = 0;
+};

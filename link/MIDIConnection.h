@@ -1,0 +1,112 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <array>
+#include <atomic>
+#include <memory>
+
+#include "ByteFifo.h"
+#include "Clock.h"
+#include "LinkOptions.h"
+#include "MidiPortBackend.h"
+
+class LinkEditorView;
+class MIDIDeviceListBox;
+class PacedOutput;
+
+// One synthesizer device by name. An input entry uses only its input, an output entry only
+// its output; deleting the entry closes them (output first).
+class MidiDeviceListEntry : public juce::ReferenceCountedObject
+{
+public:
+    using Ptr = juce::ReferenceCountedObjectPtr<MidiDeviceListEntry>;
+
+    explicit MidiDeviceListEntry (const juce::String& deviceName) : name (deviceName) {}
+    ~MidiDeviceListEntry() override;
+
+    const juce::String name;
+    std::unique_ptr<MidiInputPort> input;
+    std::unique_ptr<PacedOutput> output;
+};
+
+// Bottom layer of the synthesizer link: device lists, opening and closing, the incoming
+// MIDI callback, the worker's FIFOs and the four status lines.
+class MIDIConnection : public juce::MidiInputCallback,
+                       public juce::Thread
+{
+public:
+    explicit MIDIConnection (const LinkOptions& options);
+    ~MIDIConnection() override;
+
+    void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
+
+    // The open editor (message thread only), or null.
+    virtual LinkEditorView* getEditor() = 0;
+
+    // Worker-safe view of the editor: presence and shown tab (-1 when there is no tab bar).
+    bool isEditorOpen() const noexcept { return editorOpen.load(); }
+    int getShownTab() const noexcept { return shownTab.load(); }
+
+    void updateDeviceList (bool isInput);
+    void autoConnect();
+    void openDevice (bool isInput, int row);
+    void closeDevice (bool isInput, int row);
+    int findSystemDeviceIndex (int row, bool isInput, const juce::StringArray& systemNames);
+    MidiDeviceListEntry::Ptr findDeviceEntry (const juce::String& name, bool isInput);
+    MidiDeviceListEntry::Ptr getDeviceEntry (int row, bool isInput);
+    bool deviceListDiffers (const juce::StringArray& names, bool isInput);
+    void removeVanishedDevices (const juce::StringArray& names, bool isInput);
+    int getNumInputs() const noexcept;
+    int getNumOutputs() const noexcept;
+
+    juce::String getStatusText (int line) const;
+    void setStatusText (const juce::String& text, int line);
+    // Returns the line's text when it has not been shown yet and marks it shown.
+    bool takeUnshownStatusText (int line, juce::String& text);
+
+    // Wakes the worker thread (every producer ends with this).
+    void wakeWorker() noexcept { notify(); }
+
+    MIDIDeviceListBox* getInputListBox() noexcept { return inputListBox.get(); }
+    MIDIDeviceListBox* getOutputListBox() noexcept { return outputListBox.get(); }
+
+    // "Kelvo" as a whole, case-sensitive word: the device filter of the lists.
+    static bool isKelvoDeviceName (const juce::String& name);
+
+    Clock& clock;
+    MidiPortBackend& backend;
+
+    ByteFifo midiFromSynthFifo { 16384 };
+    ByteFifo uiShortMessageFifo { 1024 };
+    ByteFifo uiParameterFifo { 1024 };
+    ByteFifo synthParameterFifo { 1024 };
+
+    std::atomic<bool> outputOpened { false };
+    bool inputAutoConnected = false;
+    bool outputAutoConnected = false;
+    bool hideNonKelvoFlag = true;
+    bool autoConnectFlag = false;
+
+protected:
+    friend class MIDIDeviceListBox;
+
+    using DeviceList = juce::ReferenceCountedArray<MidiDeviceListEntry, juce::CriticalSection>;
+    DeviceList& listFor (bool isInput) noexcept { return isInput ? kelvoInputs : kelvoOutputs; }
+
+    DeviceList kelvoInputs, kelvoOutputs;
+    std::unique_ptr<MIDIDeviceListBox> inputListBox, outputListBox;
+
+    // The editor publishes these; cleared first when it goes.
+    std::atomic<bool> editorOpen { false };
+    std::atomic<int> shownTab { -1 };
+
+private:
+    std::unique_ptr<MidiPortBackend> ownedBackend;
+    juce::CriticalSection synthFifoWriteLock;
+
+    mutable juce::SpinLock statusLock;
+    std::array<std::array<char, 64>, 4> statusLines {};
+    std::array<bool, 4> statusLineShown {};
+
+    JUCE_DECLARE_NON_COPYABLE (MIDIConnection)
+};
