@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+MidiDeviceListEntry::MidiDeviceListEntry (const juce::String& deviceName) : name (deviceName) {}
+
 MidiDeviceListEntry::~MidiDeviceListEntry()
 {
     output.reset();

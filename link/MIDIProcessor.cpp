@@ -8,7 +8,7 @@ MIDIProcessor::MIDIProcessor (KelvoEditPluginAudioProcessor& owner, const LinkOp
     if (threadAndTimerRunning)
     {
         startTimer (40);
-        startThread (7);
+        startThread (juce::Thread::Priority::high);
     }
 }
 
