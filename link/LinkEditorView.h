@@ -4,21 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// What a parsed reply is, when the timer hands it to a page.
-enum class DeliveryKind : int
-{
-    none = 0,
-    patch = 1,
-    patchBank = 2,
-    setupData = 3,
-    deviceInfo = 4,
-    bulkData = 5,
-    screenshot = 6,
-    sequence = 7,
-    pattern = 8,
-    patternBank = 9,
-    sequenceBank = 10
-};
+#include "DeliveryKind.h"
 
 // The editor as the link sees it. The link calls these only on the message thread, and only
 // between the editor's attach and detach; the worker never touches the editor and reads

@@ -1,0 +1,17 @@
+#pragma once
+
+// What a parsed reply is, when the timer hands it to a page.
+enum class DeliveryKind : int
+{
+    none = 0,
+    patch = 1,
+    patchBank = 2,
+    setupData = 3,
+    deviceInfo = 4,
+    bulkData = 5,
+    screenshot = 6,
+    sequence = 7,
+    pattern = 8,
+    patternBank = 9,
+    sequenceBank = 10
+};

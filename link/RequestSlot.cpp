@@ -1,0 +1,88 @@
+#include "RequestSlot.h"
+
+#include <algorithm>
+
+bool RequestSlot::isSlotKind (int k) noexcept
+{
+    return k >= 1 && k <= 21 && k != 15 && k != 18 && k != 19;
+}
+
+bool RequestSlot::takesNoPayload (int k) noexcept
+{
+    switch ((RequestKind) k)
+    {
+        case RequestKind::requestBulk:
+        case RequestKind::requestInfo:
+        case RequestKind::requestSetup:
+        case RequestKind::requestPatch:
+        case RequestKind::requestPattern:
+        case RequestKind::requestSequence:
+        case RequestKind::sendEditBuffer:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool RequestSlot::payloadAcceptable (int k, const uint8_t* p, size_t n) noexcept
+{
+    if (n > 0 && p == nullptr)
+        return false;
+
+    switch ((RequestKind) k)
+    {
+        case RequestKind::uploadFirmware:
+            // Firmware goes raw, so a byte above 0x7F would break the SysEx framing.
+            return n >= firmwareMin && n <= firmwareMax
+                && std::all_of (p, p + n, [] (uint8_t b) { return b < 0x80; });
+        case RequestKind::uploadSetup:
+            return n == setupSize;
+        case RequestKind::uploadBulk:
+            // The upload reads eight whole chunks of the image.
+            return n == bulkSize;
+        case RequestKind::renamePreset:
+            return n == renameSize;
+        default:
+            return true;
+    }
+}
+
+bool RequestSlot::post (int k, std::vector<uint8_t>&& prepared, bool editorOpen, Replace rule)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+
+    if (pending.load() && (editorOpen || rule == Replace::never))
+        return false;
+
+    payload.swap (prepared);
+    ++generation;
+    kind.store (k);
+    pending.store (true);
+    return true;
+}
+
+bool RequestSlot::take (Taken& out, std::vector<uint8_t>& payloadOut)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+
+    if (! pending.load())
+        return false;
+
+    out.kind = kind.load();
+    out.generation = generation;
+    payloadOut.clear();
+    payloadOut.swap (payload);
+    return true;
+}
+
+void RequestSlot::finish (uint64_t g)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+
+    if (g == generation && pending.load())
+    {
+        pending.store (false);
+        kind.store (0);
+        payload.clear();
+    }
+}
