@@ -1,6 +1,8 @@
 #pragma once
 
 #include "MIDIConnection.h"
+#include "NrpnAssembler.h"
+#include "SysExReceiver.h"
 
 #include <atomic>
 #include <vector>
@@ -48,6 +50,10 @@ public:
     void routeIncomingMessage (const juce::MidiMessage& message, MessageSource source);
     void receiveSysExByte (uint8_t byte);
 
+    // The newest completed transfer (valid while replyComplete is set); the parser empties it.
+    std::vector<uint8_t>& getCompletedTransfer() noexcept { return receiver.getCompleteBuffer(); }
+    const SysExReceiver& getReceiver() const noexcept { return receiver; }
+
     // Activity flags: set by whoever sees the traffic, cleared by the timer.
     std::atomic<uint8_t> midiInActivity { 0 }, midiOutActivity { 0 }, sysExOutActivity { 0 }, sysExInActivity { 0 };
 
@@ -70,6 +76,15 @@ public:
     static std::atomic<uint32_t> busyUntil;
 
 protected:
+    // Host SysEx goes out at once, whole, under the busy rule.
+    void passHostSysExThrough (const juce::MidiMessage& message);
+    void forgetNrpnSendCache() noexcept {}
+
+    // Receiver and NRPN assembly belong to this link alone: two instances in one process
+    // must not complete each other's transfers or records.
+    SysExReceiver receiver;
+    NrpnAssembler synthNrpn, dawNrpn;
+
     bool isBusy (uint32_t now) const noexcept { return isBefore (now, busyUntil.load()); }
 
     juce::CriticalSection sendLock;
