@@ -21,7 +21,7 @@ class MidiDeviceListEntry : public juce::ReferenceCountedObject
 public:
     using Ptr = juce::ReferenceCountedObjectPtr<MidiDeviceListEntry>;
 
-    explicit MidiDeviceListEntry (const juce::String& deviceName) : name (deviceName) {}
+    explicit MidiDeviceListEntry (const juce::String& deviceName);
     ~MidiDeviceListEntry() override;
 
     const juce::String name;
