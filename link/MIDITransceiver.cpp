@@ -1,11 +1,9 @@
 #include "MIDITransceiver.h"
 #include "MidiTrafficText.h"
+#include "SysExProtocol.h"
 
 namespace
 {
-// Bytes 1..3 of every SysEx message of the protocol.
-constexpr std::array<uint8_t, 3> kelvoManufacturerId { 0x00, 0x7B, 0x6B };
-
 // Routing tags of sendMessageBlock.
 enum SendKind
 {
@@ -26,7 +24,7 @@ std::atomic<uint32_t> MIDITransceiver::busyUntil { 0 };
 MIDITransceiver::MIDITransceiver (const LinkOptions& options)
     : MIDIConnection (options),
       sysExOutBuffer (new uint8_t[sysExOutCapacity + 4089]()),
-      receiver (kelvoManufacturerId)
+      receiver (sysExManufacturerId)
 {
 }
 

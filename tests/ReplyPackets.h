@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RecordCrc.h"
+#include "SysExProtocol.h"
 
 #include <array>
 #include <cstdint>
@@ -12,7 +13,7 @@ namespace ReplyPackets
 {
 using Bytes = std::vector<uint8_t>;
 
-inline constexpr std::array<uint8_t, 3> testId { 0x00, 0x7B, 0x6B };
+inline constexpr std::array<uint8_t, 3> testId = sysExManufacturerId;
 
 inline Bytes header (uint8_t command, uint8_t letter, const std::array<uint8_t, 3>& id = testId)
 {
