@@ -94,6 +94,7 @@ void PacedOutput::runSender()
 {
     using namespace std::chrono;
     std::unique_lock<std::mutex> lock (queueLock);
+    auto lastSend = steady_clock::time_point();
 
     while (! stopping)
     {
@@ -105,19 +106,27 @@ void PacedOutput::runSender()
 
         // The millisecond counter ticks on the steady clock's whole milliseconds, so sleeping
         // to the boundary at which it reaches the due time wakes right when the packet is due
-        // instead of up to a millisecond late.
+        // instead of up to a millisecond late. While packets follow each other closely the
+        // thread wakes at most every minWakeGap and sends everything due by then: a wake-up
+        // costs more than sending, and a packet is then at most a millisecond late.
         const auto steadyNow = steady_clock::now();
         const int32_t wait = (int32_t) (queue.front().due - clock.nowMs());
-        if (wait > 0)
+        if (wait > 0 || steadyNow < lastSend + minWakeGap)
         {
-            queueChanged.wait_until (lock, floor<milliseconds> (steadyNow) + milliseconds (wait));
+            const steady_clock::time_point dueAt = floor<milliseconds> (steadyNow) + milliseconds (juce::jmax (0, (int) wait));
+            queueChanged.wait_until (lock, std::max (dueAt, lastSend + minWakeGap));
             continue;
         }
 
-        auto message = std::move (queue.front().message);
-        queue.pop_front();
-        lock.unlock();
-        sendOnPort (message);
-        lock.lock();
+        lastSend = steadyNow;
+        const auto now = clock.nowMs();
+        while (! stopping && ! queue.empty() && ! isBefore (now, queue.front().due))
+        {
+            auto message = std::move (queue.front().message);
+            queue.pop_front();
+            lock.unlock();
+            sendOnPort (message);
+            lock.lock();
+        }
     }
 }

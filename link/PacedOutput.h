@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "MidiPortBackend.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -62,6 +63,8 @@ private:
     bool stopping = false;
 
     std::unique_ptr<Sender> sender;
+
+    static constexpr std::chrono::milliseconds minWakeGap { 2 };
 
     JUCE_DECLARE_NON_COPYABLE (PacedOutput)
 };
