@@ -1,3 +1,4 @@
+#include "FactoryBank.h"
 #include "PatchRecord.h"
 #include "RecordCrc.h"
 
@@ -7,6 +8,7 @@
 #include <array>
 #include <cstring>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -173,4 +175,39 @@ TEST (PatchName, PatternAndSequenceNamesUseTheSameField)
 
     EXPECT_EQ (readPatchName (sequence.data()), "Groove 7        ");
     EXPECT_TRUE (isValidRecord (RecordKind::sequence, sequence.data(), sequence.size()));
+}
+
+TEST (FactoryBank, EveryPatchIsValidAndNamed)
+{
+    std::set<std::string> names;
+
+    for (int bank = 0; bank < FactoryBank::numBanks; ++bank)
+    {
+        ASSERT_NE (FactoryBank::getBank (bank), nullptr);
+
+        for (int index = 0; index < FactoryBank::patchesPerBank; ++index)
+        {
+            const uint8_t* patch = FactoryBank::getPatch (bank, index);
+            ASSERT_NE (patch, nullptr);
+            EXPECT_EQ (patch, FactoryBank::getBank (bank) + (size_t) index * patchRecordSize);
+            EXPECT_TRUE (isValidPatchRecord (patch)) << bank << "/" << index;
+
+            const std::string name = readPatchName (patch);
+            EXPECT_EQ (nameBytes (patch), name) << "name field holds unprintable bytes";
+            EXPECT_NE (name[0], ' ') << bank << "/" << index;
+            names.insert (name);
+        }
+    }
+
+    EXPECT_EQ (names.size(), 200u);
+    EXPECT_EQ (readPatchName (FactoryBank::getPatch (0, 0)), "Init Patch      ");
+}
+
+TEST (FactoryBank, OutOfRangeGivesNothing)
+{
+    EXPECT_EQ (FactoryBank::getPatch (-1, 0), nullptr);
+    EXPECT_EQ (FactoryBank::getPatch (4, 0), nullptr);
+    EXPECT_EQ (FactoryBank::getPatch (0, -1), nullptr);
+    EXPECT_EQ (FactoryBank::getPatch (0, 50), nullptr);
+    EXPECT_EQ (FactoryBank::getBank (4), nullptr);
 }
