@@ -1,6 +1,7 @@
 #include "PluginSettings.h"
 #include "MIDIProcessor.h"
-#include "RecordCrc.h"
+#include "FactoryBank.h"
+#include "PatchRecord.h"
 
 #include <cstring>
 #include <vector>
@@ -44,59 +45,6 @@ const SettingInfo* findSetting (SettingId id, SettingType type) noexcept
 }
 
 const char* const rootTag = "KelvoEditPluginSettings";
-const char* const patchMagic = "kpa5";
-
-// --- Patch record helpers, until the record module lands on main. ---
-void stampPatch (uint8_t* scratch, uint8_t* record) noexcept
-{
-    std::memcpy (record, patchMagic, 4);
-    storeRecordCrc (record, computePatchCrc (scratch, record));
-}
-
-bool isValidPatch (const uint8_t* record) noexcept
-{
-    return std::memcmp (record, patchMagic, 4) == 0
-        && readU32At (record, 4) == computeRecordCrc (record + 8, PluginSettings::patchSize - 8);
-}
-
-juce::String readName (const uint8_t* record)
-{
-    char name[17];
-    for (int i = 0; i < 16; ++i)
-    {
-        const auto c = record[8 + i];
-        name[i] = (c < 32 || c > 126) ? ' ' : (char) c;
-    }
-    name[16] = 0;
-    return juce::String (name);
-}
-
-void writeNameChars (const char* chars, uint8_t* record) noexcept
-{
-    for (int i = 0; i < 16; ++i)
-    {
-        const auto c = (uint8_t) chars[i];
-        record[8 + i] = (c >= 32 && c <= 126) ? c : (uint8_t) ' ';
-    }
-}
-
-void nameToChars (const juce::String& text, char* out17) noexcept
-{
-    std::memset (out17, ' ', 16);
-    out17[16] = 0;
-    text.substring (0, 16).copyToUTF8 (out17, 17);
-}
-
-// Initial presets until the factory banks land: valid, named, otherwise empty patches.
-void fillInitialPreset (int index, uint8_t* scratch, uint8_t* record) noexcept
-{
-    std::memset (record, 0, PluginSettings::patchSize);
-    char name[17];
-    nameToChars (juce::String ("Init ") + juce::String (index + 1).paddedLeft ('0', 2), name);
-    writeNameChars (name, record);
-    stampPatch (scratch, record);
-}
-// --- end of interim helpers ---
 } // namespace
 
 const char* getSettingKey (SettingId id) noexcept
@@ -111,7 +59,7 @@ PluginSettings::PluginSettings()
 {
     for (int i = 0; i < numPresets; ++i)
     {
-        fillInitialPreset (i, scratch.data(), storedPresets[(size_t) i].data());
+        std::memcpy (storedPresets[(size_t) i].data(), FactoryBank::getPatch (0, i), patchSize);
         editBuffers[(size_t) i] = storedPresets[(size_t) i];
     }
 
@@ -188,8 +136,6 @@ void PluginSettings::notifyLink()
         link->loadSettings();
 }
 
-void PluginSettings::restamp (uint8_t* record) noexcept { stampPatch (scratch.data(), record); }
-
 // ---------------------------------------------------------------------------------------------
 void PluginSettings::selectPreset (int index)
 {
@@ -216,7 +162,7 @@ void PluginSettings::updateModifiedFlag()
 
 void PluginSettings::storePatch (int index, const uint8_t* record)
 {
-    if (record == nullptr || index < 0 || index >= numPresets || ! isValidPatch (record))
+    if (record == nullptr || index < 0 || index >= numPresets || ! isValidPatchRecord (record))
         return;
 
     const juce::ScopedLock sl (presetLock);
@@ -274,16 +220,24 @@ juce::String PluginSettings::getCurrentPresetName() const
 
 juce::String PluginSettings::getPatchDisplayName (const uint8_t* record)
 {
-    if (record == nullptr || ! isValidPatch (record))
+    if (record == nullptr || ! isValidPatchRecord (record))
         return " ";
-    return readName (record);
+    return juce::String (readPatchName (record));
 }
 
 void PluginSettings::setPresetName (int index, const juce::String& name)
 {
-    char chars[17];
-    nameToChars (name, chars);
-    setPresetNameChars (index, chars);
+    if (index < 0 || index >= numPresets)
+        return;
+
+    const auto text = name.toStdString();
+    const juce::ScopedLock sl (presetLock);
+    for (auto* record : { storedPresets[(size_t) index].data(), editBuffers[(size_t) index].data() })
+    {
+        setPatchName (text, record);
+        stampPatchHeader (record);
+    }
+    presetsChanged = true;
 }
 
 void PluginSettings::setPresetNameChars (int index, const char* chars)
@@ -294,8 +248,8 @@ void PluginSettings::setPresetNameChars (int index, const char* chars)
     const juce::ScopedLock sl (presetLock);
     for (auto* record : { storedPresets[(size_t) index].data(), editBuffers[(size_t) index].data() })
     {
-        writeNameChars (chars, record);
-        restamp (record);
+        writePatchName (chars, record);
+        stampPatchHeader (record);
     }
     presetsChanged = true;
 }

@@ -99,12 +99,10 @@ public:
 private:
     using Record = std::array<uint8_t, patchSize>;
 
-    void restamp (uint8_t* record) noexcept;
     void notifyLink();
 
     std::unique_ptr<Record[]> storedPresets;
     std::unique_ptr<Record[]> editBuffers;
-    std::array<uint8_t, patchSize - 8> scratch {};
     std::atomic<bool> presetsChanged { true };
     std::atomic<bool> editBufferModified { false };
     Record editSnapshot {};

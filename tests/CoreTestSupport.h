@@ -4,6 +4,7 @@
 #include "KelvoEditPluginAudioProcessor.h"
 #include "LinkOptions.h"
 #include "MidiPortBackend.h"
+#include "PatchRecord.h"
 #include "RecordCrc.h"
 
 #include <array>
@@ -44,13 +45,6 @@ struct TestProcessor
 
 using Patch = std::array<uint8_t, 4096>;
 
-inline void stamp (Patch& p)
-{
-    std::memcpy (p.data(), "kpa5", 4);
-    uint8_t scratch[4088];
-    storeRecordCrc (p.data(), computePatchCrc (scratch, p.data()));
-}
-
 // A valid patch with the given name and a body pattern.
 inline Patch makePatch (const char* name, uint8_t fill)
 {
@@ -58,7 +52,7 @@ inline Patch makePatch (const char* name, uint8_t fill)
     p.fill (fill);
     std::memset (p.data() + 8, ' ', 16);
     std::memcpy (p.data() + 8, name, std::min<size_t> (16, std::strlen (name)));
-    stamp (p);
+    stampPatchHeader (p.data());
     return p;
 }
 } // namespace coretest

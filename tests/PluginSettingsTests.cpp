@@ -1,4 +1,5 @@
 #include "CoreTestSupport.h"
+#include "FactoryBank.h"
 #include "MIDIProcessor.h"
 #include "PluginSettings.h"
 
@@ -25,10 +26,7 @@ Patch editBuffer (const PluginSettings& s, int i)
     return p;
 }
 
-bool isStamped (const Patch& p)
-{
-    return std::memcmp (p.data(), "kpa5", 4) == 0 && readU32At (p.data(), 4) == computeRecordCrc (p.data() + 8, 4088);
-}
+bool isStamped (const Patch& p) { return isValidPatchRecord (p.data()); }
 
 juce::String encoded (const Patch& p) { return juce::MemoryBlock (p.data(), p.size()).toBase64Encoding(); }
 } // namespace
@@ -45,9 +43,9 @@ TEST (PluginSettings, FreshStore)
     for (int i = 0; i < PluginSettings::numPresets; ++i)
     {
         const auto preset = storedPreset (s, i);
-        EXPECT_TRUE (isStamped (preset)) << i;
+        EXPECT_EQ (std::memcmp (preset.data(), FactoryBank::getPatch (0, i), 4096), 0) << i;
         EXPECT_EQ (editBuffer (s, i), preset) << i;
-        EXPECT_EQ (s.getPresetName (i).length(), 16);
+        EXPECT_EQ (s.getPresetName (i), juce::String (readPatchName (FactoryBank::getPatch (0, i)))) << i;
     }
 
     Patch snapshot, current;
@@ -363,11 +361,10 @@ TEST (PluginSettings, CopiesNeverSeeAHalfWrittenRecord)
     std::atomic<bool> stop { false };
 
     std::thread writer ([&] {
-        uint8_t scratch[4088];
         for (int round = 0; ! stop.load(); ++round)
             s.withCurrentEditBuffer ([&] (uint8_t* p) {
                 std::memset (p + 24, round & 0xFF, 4072);
-                storeRecordCrc (p, computePatchCrc (scratch, p));
+                stampPatchHeader (p);
             });
     });
 

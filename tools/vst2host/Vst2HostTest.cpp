@@ -2,7 +2,7 @@
 // what a real host would see: identity, flags, buses, programs, parameters, the state chunk
 // between two instances, and silence after MIDI.
 //
-// Usage: vst2_host_test <path to the plug-in .so>
+// Usage: vst2_host_test <path to the plug-in .so> <factory bank image>
 
 #include <pluginterfaces/vst2.x/aeffectx.h>
 
@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -124,12 +126,35 @@ void checkIdentity (AEffect* e)
     CHECK_EQ (e->numParams, 355);
 }
 
-void checkPrograms (AEffect* e)
+// The names of factory bank 0 (the first 50 records of the image), read as the plug-in
+// reads a record name: bytes 8..23, anything not printable shown as a space.
+std::vector<std::string> factoryNames (const char* imagePath)
+{
+    std::ifstream in (imagePath, std::ios::binary);
+    const std::vector<char> image ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> names;
+
+    for (size_t i = 0; i < 50 && (i + 1) * 4096 <= image.size(); ++i)
+    {
+        std::string name;
+        for (size_t k = 0; k < 16; ++k)
+        {
+            const auto c = (unsigned char) image[i * 4096 + 8 + k];
+            name += (c < 32 || c > 126) ? ' ' : (char) c;
+        }
+        names.push_back (name);
+    }
+    return names;
+}
+
+void checkPrograms (AEffect* e, const char* factoryImage)
 {
     const auto names = programNames (e);
+    const auto expected = factoryNames (factoryImage);
+    CHECK_EQ ((int) expected.size(), 50);
     CHECK_EQ ((int) names.size(), 50);
-    for (const auto& name : names)
-        CHECK_EQ ((int) name.size(), 16);
+    for (size_t i = 0; i < names.size() && i < expected.size(); ++i)
+        CHECK_EQ (names[i], expected[i]);
 
     std::array<char, 256> outOfRange {};
     CHECK_EQ ((int) dispatch (e, effGetProgramNameIndexed, 50, 0, outOfRange.data()), 0);
@@ -210,9 +235,9 @@ void checkSilenceAfterMidi (AEffect* e)
 
 int main (int argc, char** argv)
 {
-    if (argc < 2)
+    if (argc < 3)
     {
-        std::fprintf (stderr, "usage: %s <plug-in .so>\n", argv[0]);
+        std::fprintf (stderr, "usage: %s <plug-in .so> <factory bank image>\n", argv[0]);
         return 2;
     }
 
@@ -238,7 +263,7 @@ int main (int argc, char** argv)
     if (a != nullptr && b != nullptr)
     {
         checkIdentity (a);
-        checkPrograms (a);
+        checkPrograms (a, argv[2]);
         checkStateRoundTrip (a, b);
         checkSilenceAfterMidi (a);
     }
