@@ -9,12 +9,14 @@
 #include <dlfcn.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -266,6 +268,11 @@ int main (int argc, char** argv)
         checkPrograms (a, argv[2]);
         checkStateRoundTrip (a, b);
         checkSilenceAfterMidi (a);
+
+        // Let the link's timer run its first ticks on the wrapper's message thread: the
+        // device scan and status poll happen there, on a machine that may have no MIDI
+        // devices and no sequencer at all.
+        std::this_thread::sleep_for (std::chrono::milliseconds (1500));
     }
 
     for (auto* e : { a, b })
