@@ -1,5 +1,6 @@
 #include "CoreTestSupport.h"
 #include "FactoryBank.h"
+#include "PatchFieldMap.h"
 #include "MIDIProcessor.h"
 #include "PluginSettings.h"
 
@@ -327,6 +328,24 @@ TEST (PluginSettings, StoreCommitRevertAndModifiedFlag)
     EXPECT_EQ (current, editBuffer (s, 3));
     s.getStoredPreset (current.data());
     EXPECT_EQ (current, storedPreset (s, 3));
+}
+
+TEST (PluginSettings, ParameterRecordsApplyToTheCurrentEditBufferOnly)
+{
+    // The worker's way in: the field map runs on the locked current edit buffer.
+    PluginSettings s;
+    s.selectPreset (6);
+    const uint8_t record[4] = { 0, 4, 63, 88 }; // LFO1 frequency, v = -40, limited to -33
+    const auto change = s.withCurrentEditBuffer ([&] (uint8_t* p) { return applyParameterRecord (p, record); });
+
+    EXPECT_TRUE (change.fieldStored);
+    const auto edited = editBuffer (s, 6);
+    EXPECT_EQ (edited[46], 0xDF);
+    EXPECT_EQ (edited[47], 0xFF);
+    EXPECT_TRUE (isStamped (edited));
+    EXPECT_TRUE (s.isPresetEdited (6));
+    EXPECT_FALSE (s.isPresetEdited (5));
+    EXPECT_EQ (std::memcmp (storedPreset (s, 6).data(), FactoryBank::getPatch (0, 6), 4096), 0);
 }
 
 TEST (PluginSettings, ChangedFlagIsRememberedPerStore)
