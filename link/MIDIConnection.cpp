@@ -1,6 +1,8 @@
 #include "MIDIConnection.h"
+#include "DefaultMidiBackend.h"
+#include "DeviceNameFilter.h"
+#include "LinkEditorView.h"
 #include "MIDIDeviceListBox.h"
-#include "PacedOutput.h"
 
 #include <cstring>
 
@@ -12,26 +14,16 @@ MidiDeviceListEntry::~MidiDeviceListEntry()
     input.reset();
 }
 
-namespace
-{
-// Stand-in until the real port backends exist: a system without MIDI devices.
-class NoDevicesBackend final : public MidiPortBackend
-{
-public:
-    juce::StringArray getInputNames() override { return {}; }
-    juce::StringArray getOutputNames() override { return {}; }
-    std::unique_ptr<MidiInputPort> openInput (int, juce::MidiInputCallback&) override { return nullptr; }
-    std::unique_ptr<MidiOutputPort> openOutput (int) override { return nullptr; }
-};
-} // namespace
-
 MIDIConnection::MIDIConnection (const LinkOptions& options)
     : juce::Thread ("KelvoMIDIThread"),
       clock (options.clock != nullptr ? *options.clock : Clock::system()),
-      backend (options.backend != nullptr ? *options.backend : *(ownedBackend = std::make_unique<NoDevicesBackend>()))
+      backend (options.backend != nullptr ? *options.backend : getDefaultMidiBackend()),
+      pacedSendingThreads (options.startThreadAndTimer)
 {
     inputListBox = std::make_unique<MIDIDeviceListBox> ("Midi Input Selector Kelvo", *this, true);
+    inputListBox->setTooltip ("Choose MIDI Kelvo input(s) to connect to");
     outputListBox = std::make_unique<MIDIDeviceListBox> ("Midi Output Selector Kelvo", *this, false);
+    outputListBox->setTooltip ("Choose MIDI Kelvo output(s) to connect to");
 
     for (auto& line : statusLines)
         std::strcpy (line.data(), " ");
@@ -39,6 +31,7 @@ MIDIConnection::MIDIConnection (const LinkOptions& options)
 
 MIDIConnection::~MIDIConnection()
 {
+    // Closing the inputs first keeps their callbacks away from everything freed below.
     kelvoInputs.clear();
     kelvoOutputs.clear();
     outputListBox.reset();
@@ -47,6 +40,7 @@ MIDIConnection::~MIDIConnection()
 
 void MIDIConnection::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
 {
+    // Two open inputs may call in on two threads at once; the FIFO takes one writer.
     bool written;
     {
         const juce::ScopedLock sl (synthFifoWriteLock);
@@ -56,28 +50,273 @@ void MIDIConnection::handleIncomingMidiMessage (juce::MidiInput*, const juce::Mi
         wakeWorker();
 }
 
-void MIDIConnection::updateDeviceList (bool) {}
-void MIDIConnection::autoConnect() {}
-void MIDIConnection::openDevice (bool, int) {}
-void MIDIConnection::closeDevice (bool, int) {}
-int MIDIConnection::findSystemDeviceIndex (int, bool, const juce::StringArray&) { return -1; }
-MidiDeviceListEntry::Ptr MIDIConnection::findDeviceEntry (const juce::String&, bool) { return nullptr; }
+//==============================================================================
+juce::StringArray MIDIConnection::getSystemNames (bool isInput)
+{
+    return isInput ? backend.getInputNames() : backend.getOutputNames();
+}
+
+void MIDIConnection::updateDeviceList (bool isInput)
+{
+    auto* editor = getEditor();
+    const auto names = filterDeviceNames (getSystemNames (isInput), hideNonKelvoFlag);
+
+    if (! deviceListDiffers (names, isInput))
+        return;
+
+    removeVanishedDevices (names, isInput);
+
+    DeviceList rebuilt;
+    for (const auto& name : names)
+    {
+        auto entry = findDeviceEntry (name, isInput);
+        rebuilt.add (entry != nullptr ? entry : MidiDeviceListEntry::Ptr (new MidiDeviceListEntry (name)));
+    }
+
+    // Entries left out lose the list's reference when rebuilt goes, outside the lock.
+    listFor (isInput).swapWith (rebuilt);
+
+    if (auto* box = isInput ? inputListBox.get() : outputListBox.get())
+        box->syncSelectionWithDevices (copyDeviceList (isInput));
+
+    if (editor != nullptr)
+        editor->repaintSettingsPage();
+}
+
+bool MIDIConnection::deviceListDiffers (const juce::StringArray& names, bool isInput)
+{
+    const auto& list = listFor (isInput);
+    const juce::ScopedLock sl (list.getLock());
+    if (list.size() != names.size())
+        return true;
+    for (int i = 0; i < names.size(); ++i)
+        if (list.getObjectPointerUnchecked (i)->name != names[i])
+            return true;
+    return false;
+}
+
+void MIDIConnection::removeVanishedDevices (const juce::StringArray& names, bool isInput)
+{
+    auto& list = listFor (isInput);
+    for (int row = list.size() - 1; row >= 0; --row)
+    {
+        auto entry = getDeviceEntry (row, isInput);
+        if (entry == nullptr || names.contains (entry->name))
+            continue;
+
+        const bool open = isInput ? entry->input != nullptr : entry->output != nullptr;
+        if (open)
+            closeDevice (isInput, row);
+
+        const juce::ScopedLock sl (list.getLock());
+        list.removeObject (entry.get());
+    }
+}
+
+MidiDeviceListEntry::Ptr MIDIConnection::findDeviceEntry (const juce::String& name, bool isInput)
+{
+    const auto copy = copyDeviceList (isInput);
+    for (auto* entry : copy)
+        if (entry->name == name)
+            return entry;
+    return nullptr;
+}
+
 MidiDeviceListEntry::Ptr MIDIConnection::getDeviceEntry (int row, bool isInput)
 {
     auto& list = listFor (isInput);
     const juce::ScopedLock sl (list.getLock());
     return list[row];
 }
-bool MIDIConnection::deviceListDiffers (const juce::StringArray&, bool) { return false; }
-void MIDIConnection::removeVanishedDevices (const juce::StringArray&, bool) {}
+
+MIDIConnection::DeviceList MIDIConnection::copyDeviceList (bool isInput) const
+{
+    const auto& list = listFor (isInput);
+    const juce::ScopedLock sl (list.getLock());
+    DeviceList copy;
+    copy.addArray (list);
+    return copy;
+}
+
 int MIDIConnection::getNumInputs() const noexcept { return kelvoInputs.size(); }
 int MIDIConnection::getNumOutputs() const noexcept { return kelvoOutputs.size(); }
 
-bool MIDIConnection::isKelvoDeviceName (const juce::String& name)
+int MIDIConnection::findSystemDeviceIndex (int row, bool isInput, const juce::StringArray& systemNames)
 {
-    return name.indexOfWholeWord ("Kelvo") >= 0;
+    auto entry = getDeviceEntry (row, isInput);
+    return entry != nullptr ? systemNames.indexOf (entry->name) : -1;
 }
 
+//==============================================================================
+void MIDIConnection::autoConnect()
+{
+    updateDeviceList (true);
+    updateDeviceList (false);
+
+    if (! autoConnectFlag)
+        return;
+
+    auto connect = [this] (bool isInput, bool& connected, MIDIDeviceListBox& box)
+    {
+        if (connected)
+            return;
+        const auto copy = copyDeviceList (isInput);
+        juce::StringArray names;
+        for (auto* entry : copy)
+            names.add (entry->name);
+        const int row = findAutoConnectRow (names);
+        if (row < 0)
+            return;
+
+        // The box's model closes whatever else was selected and opens this row.
+        juce::SparseSet<int> only;
+        only.addRange ({ row, row + 1 });
+        box.setSelectedRows (only, juce::sendNotification);
+        connected = true;
+    };
+
+    connect (true, inputAutoConnected, *inputListBox);
+    connect (false, outputAutoConnected, *outputListBox);
+}
+
+void MIDIConnection::setDeviceSettings (bool hideNonKelvo, bool autoConnectKelvo)
+{
+    hideNonKelvoFlag = hideNonKelvo;
+    autoConnectFlag = autoConnectKelvo;
+    if (! autoConnectKelvo)
+    {
+        inputAutoConnected = false;
+        outputAutoConnected = false;
+    }
+}
+
+void MIDIConnection::openDevice (bool isInput, int row)
+{
+    const auto systemNames = getSystemNames (isInput);
+    const int index = findSystemDeviceIndex (row, isInput, systemNames);
+    if (index < 0)
+        return;
+
+    auto entry = getDeviceEntry (row, isInput);
+    if (entry == nullptr)
+        return;
+    auto& list = listFor (isInput);
+
+    if (isInput)
+    {
+        auto port = backend.openInput (index, *this);
+        if (port == nullptr)
+            return;
+
+        std::unique_ptr<MidiInputPort> previous;
+        {
+            const juce::ScopedLock sl (list.getLock());
+            previous = std::exchange (entry->input, std::move (port));
+        }
+        previous.reset();
+        setStatusText ("Opened device.", 0);
+        entry->input->start();
+    }
+    else
+    {
+        auto port = backend.openOutput (index);
+        if (port == nullptr)
+            return;
+
+        auto output = std::make_unique<PacedOutput> (std::move (port), clock, pacedSendingThreads);
+        std::unique_ptr<PacedOutput> previous;
+        {
+            const juce::ScopedLock sl (list.getLock());
+            previous = std::exchange (entry->output, std::move (output));
+        }
+        previous.reset();
+        setStatusText ("Opened device.", 1);
+        ++outputOpenCount;
+        outputOpened = true;
+    }
+}
+
+void MIDIConnection::closeDevice (bool isInput, int row)
+{
+    auto entry = getDeviceEntry (row, isInput);
+    auto& list = listFor (isInput);
+
+    if (isInput)
+    {
+        std::unique_ptr<MidiInputPort> input;
+        if (entry != nullptr)
+        {
+            const juce::ScopedLock sl (list.getLock());
+            input = std::move (entry->input);
+        }
+
+        if (input != nullptr)
+        {
+            setStatusText ("Closing device", 0);
+            input->stop();
+        }
+        else
+            setStatusText ("Device removed from system.", 0);
+        return;
+    }
+
+    // Taken out under the lock, so no send is walking into it; destroyed outside, so the
+    // senders are not held up while its sending thread finishes the packet in hand.
+    std::unique_ptr<PacedOutput> output;
+    if (entry != nullptr)
+    {
+        const juce::ScopedLock sl (list.getLock());
+        output = std::move (entry->output);
+    }
+
+    outputOpened = anyOutputOpen();
+
+    if (output != nullptr)
+    {
+        setStatusText ("Closing device.", 1);
+        output.reset();
+    }
+    else
+        setStatusText ("Device removed from system.", 1);
+}
+
+bool MIDIConnection::anyOutputOpen() const
+{
+    const juce::ScopedLock sl (kelvoOutputs.getLock());
+    for (auto* entry : kelvoOutputs)
+        if (entry->output != nullptr)
+            return true;
+    return false;
+}
+
+//==============================================================================
+int MIDIConnection::deliverDueOutputs()
+{
+    const auto now = clock.nowMs();
+    int sent = 0;
+    const juce::ScopedLock sl (kelvoOutputs.getLock());
+    for (auto* entry : kelvoOutputs)
+        if (entry->output != nullptr)
+            sent += entry->output->deliverDue (now);
+    return sent;
+}
+
+size_t MIDIConnection::getNumQueuedOutputPackets() const
+{
+    size_t queued = 0;
+    const juce::ScopedLock sl (kelvoOutputs.getLock());
+    for (auto* entry : kelvoOutputs)
+        if (entry->output != nullptr)
+            queued += entry->output->getNumQueued();
+    return queued;
+}
+
+bool MIDIConnection::isKelvoDeviceName (const juce::String& name)
+{
+    return ::isKelvoDeviceName (name);
+}
+
+//==============================================================================
 juce::String MIDIConnection::getStatusText (int line) const
 {
     if (line < 0 || line > 3)
@@ -90,10 +329,13 @@ void MIDIConnection::setStatusText (const juce::String& text, int line)
 {
     if (line < 0 || line > 3 || text.length() >= 64)
         return;
-    const auto utf8 = text.toStdString();
+
+    // The copy is made before the lock: the lock only covers two small stores.
+    std::array<char, 64> copy {};
+    text.copyToUTF8 (copy.data(), copy.size());
+
     const juce::SpinLock::ScopedLockType sl (statusLock);
-    std::memcpy (statusLines[(size_t) line].data(), utf8.c_str(), std::min<size_t> (utf8.size() + 1, 64));
-    statusLines[(size_t) line][63] = 0;
+    statusLines[(size_t) line] = copy;
     statusLineShown[(size_t) line] = false;
 }
 
@@ -101,10 +343,15 @@ bool MIDIConnection::takeUnshownStatusText (int line, juce::String& text)
 {
     if (line < 0 || line > 3)
         return false;
-    const juce::SpinLock::ScopedLockType sl (statusLock);
-    if (statusLineShown[(size_t) line])
-        return false;
-    statusLineShown[(size_t) line] = true;
-    text = juce::String (statusLines[(size_t) line].data());
+
+    std::array<char, 64> copy {};
+    {
+        const juce::SpinLock::ScopedLockType sl (statusLock);
+        if (statusLineShown[(size_t) line])
+            return false;
+        statusLineShown[(size_t) line] = true;
+        copy = statusLines[(size_t) line];
+    }
+    text = juce::String::fromUTF8 (copy.data());
     return true;
 }

@@ -9,13 +9,14 @@
 #include "Clock.h"
 #include "LinkOptions.h"
 #include "MidiPortBackend.h"
+#include "PacedOutput.h"
 
 class LinkEditorView;
 class MIDIDeviceListBox;
-class PacedOutput;
 
 // One synthesizer device by name. An input entry uses only its input, an output entry only
-// its output; deleting the entry closes them (output first).
+// its output; deleting the entry closes them (output first). The devices are set and cleared
+// only under the owning list's lock.
 class MidiDeviceListEntry : public juce::ReferenceCountedObject
 {
 public:
@@ -35,9 +36,12 @@ class MIDIConnection : public juce::MidiInputCallback,
                        public juce::Thread
 {
 public:
+    using DeviceList = juce::ReferenceCountedArray<MidiDeviceListEntry, juce::CriticalSection>;
+
     explicit MIDIConnection (const LinkOptions& options);
     ~MIDIConnection() override;
 
+    // System MIDI thread(s): the whole message into midiFromSynthFifo, or nothing.
     void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
 
     // The open editor (message thread only), or null.
@@ -47,6 +51,7 @@ public:
     bool isEditorOpen() const noexcept { return editorOpen.load(); }
     int getShownTab() const noexcept { return shownTab.load(); }
 
+    // --- device lists (message thread) ---
     void updateDeviceList (bool isInput);
     void autoConnect();
     void openDevice (bool isInput, int row);
@@ -59,6 +64,14 @@ public:
     int getNumInputs() const noexcept;
     int getNumOutputs() const noexcept;
 
+    // A copy of a direction's list, taken under its lock.
+    DeviceList copyDeviceList (bool isInput) const;
+
+    // The settings copies of the device layer; switching auto-connect off re-arms it, so that
+    // switching it on again connects once more per direction.
+    void setDeviceSettings (bool hideNonKelvo, bool autoConnectKelvo);
+
+    // --- status lines (any thread) ---
     juce::String getStatusText (int line) const;
     void setStatusText (const juce::String& text, int line);
     // Returns the line's text when it has not been shown yet and marks it shown.
@@ -66,6 +79,12 @@ public:
 
     // Wakes the worker thread (every producer ends with this).
     void wakeWorker() noexcept { notify(); }
+
+    // Test mode (no sending threads): sends every paced packet that is due at the link's
+    // clock on every open output; returns how many went out.
+    int deliverDueOutputs();
+    // Paced packets still queued, summed over the open outputs.
+    size_t getNumQueuedOutputPackets() const;
 
     MIDIDeviceListBox* getInputListBox() noexcept { return inputListBox.get(); }
     MIDIDeviceListBox* getOutputListBox() noexcept { return outputListBox.get(); }
@@ -81,6 +100,7 @@ public:
     ByteFifo uiParameterFifo { 1024 };
     ByteFifo synthParameterFifo { 1024 };
 
+    // At least one synthesizer output is open: the worker runs a queued request only then.
     std::atomic<bool> outputOpened { false };
     bool inputAutoConnected = false;
     bool outputAutoConnected = false;
@@ -90,8 +110,12 @@ public:
 protected:
     friend class MIDIDeviceListBox;
 
-    using DeviceList = juce::ReferenceCountedArray<MidiDeviceListEntry, juce::CriticalSection>;
     DeviceList& listFor (bool isInput) noexcept { return isInput ? kelvoInputs : kelvoOutputs; }
+    const DeviceList& listFor (bool isInput) const noexcept { return isInput ? kelvoInputs : kelvoOutputs; }
+
+    // Counts every successful output open; the sender forgets what it assumed about the
+    // synthesizer's state when this moves.
+    std::atomic<uint32_t> outputOpenCount { 0 };
 
     DeviceList kelvoInputs, kelvoOutputs;
     std::unique_ptr<MIDIDeviceListBox> inputListBox, outputListBox;
@@ -101,7 +125,10 @@ protected:
     std::atomic<int> shownTab { -1 };
 
 private:
-    std::unique_ptr<MidiPortBackend> ownedBackend;
+    juce::StringArray getSystemNames (bool isInput);
+    bool anyOutputOpen() const;
+
+    const bool pacedSendingThreads;
     juce::CriticalSection synthFifoWriteLock;
 
     mutable juce::SpinLock statusLock;

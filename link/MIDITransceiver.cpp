@@ -1,22 +1,283 @@
 #include "MIDITransceiver.h"
+#include "RecordCrc.h"
+#include "SysExCodec.h"
 
-std::atomic<uint32_t> MIDITransceiver::busyUntil { 0 };
+std::atomic<uint64_t> MIDITransceiver::busyWindow { 0 };
+
+namespace
+{
+constexpr int patchRecordSize = 4096;
+constexpr size_t crcScratchOffset = MIDITransceiver::sysExOutCapacity;
+constexpr size_t crcScratchSize = 4089;
+
+bool isSentKind (int kind) noexcept { return kind >= 1 && kind <= 13; }
+} // namespace
 
 MIDITransceiver::MIDITransceiver (const LinkOptions& options)
     : MIDIConnection (options),
-      sysExOutBuffer (new uint8_t[sysExOutCapacity + 4089]())
+      sysExOutBuffer (new uint8_t[sysExOutCapacity + crcScratchSize]())
 {
 }
 
 MIDITransceiver::~MIDITransceiver() = default;
 
-bool MIDITransceiver::scheduleOnOutputs (const juce::MidiBuffer&, bool, uint32_t, uint32_t) { return false; }
-bool MIDITransceiver::sendCommand (const juce::String&, uint8_t, uint8_t) { return false; }
-uint32_t MIDITransceiver::sendSysExStream (const uint8_t*, size_t, uint32_t startOffset) { return startOffset; }
-bool MIDITransceiver::sendFirmware() { return true; }
-uint32_t MIDITransceiver::sendPatchToCurrent (int, const uint8_t*) { return 0; }
-bool MIDITransceiver::sendMessageBlock (const juce::MidiBuffer&, int, const juce::String&) { return false; }
-void MIDITransceiver::sendNRPN (const uint8_t*, int) {}
-void MIDITransceiver::sendProgramChange (int) {}
+//==============================================================================
+bool MIDITransceiver::refuseIfBusy (uint32_t now)
+{
+    if (! isBusyAt (now))
+        return false;
+    setStatusText ("Already busy sending!", 1);
+    return true;
+}
+
+void MIDITransceiver::showOutputResult (bool delivered, std::atomic<uint8_t>& activity, const juce::String& text)
+{
+    if (delivered)
+    {
+        activity = 1;
+        setStatusText (text, 1);
+    }
+    else
+    {
+        midiOutActivity = 0;
+        setStatusText ("No Kelvo device available.", 1);
+    }
+}
+
+bool MIDITransceiver::scheduleOnOutputs (const juce::MidiBuffer& block, bool immediate, uint32_t startMs, uint32_t)
+{
+    // The outputs' lock is held for the walk: a device closed on the message thread waits
+    // until this send has handed its messages over.
+    const juce::ScopedLock sl (kelvoOutputs.getLock());
+    bool anyOpen = false;
+    const auto rate = sendRate.load();
+
+    for (auto* entry : kelvoOutputs)
+    {
+        auto* output = entry->output.get();
+        if (output == nullptr)
+            continue;
+        anyOpen = true;
+
+        for (const auto event : block)
+        {
+            if (immediate)
+                output->sendNow (event.getMessage());
+            else
+                output->schedule (event.getMessage(), startMs + byteTimeMs ((uint64_t) juce::jmax (0, event.samplePosition), rate));
+        }
+    }
+    return anyOpen;
+}
+
+bool MIDITransceiver::schedulePacket (const uint8_t* data, int length, uint32_t dueMs)
+{
+    const juce::ScopedLock sl (kelvoOutputs.getLock());
+    bool anyOpen = false;
+    for (auto* entry : kelvoOutputs)
+    {
+        if (auto* output = entry->output.get())
+        {
+            output->schedule (juce::MidiMessage (data, length), dueMs);
+            anyOpen = true;
+        }
+    }
+    return anyOpen;
+}
+
+bool MIDITransceiver::sendNowLocked (const juce::MidiBuffer& block, const juce::String& text, bool& refused)
+{
+    const auto now = clock.nowMs();
+    refused = refuseIfBusy (now);
+    if (refused)
+        return false;
+
+    setBusyUntil (now, now);
+    const bool delivered = scheduleOnOutputs (block, true, now, 0);
+    showOutputResult (delivered, midiOutActivity, text);
+    return delivered;
+}
+
+//==============================================================================
+bool MIDITransceiver::sendCommand (const juce::String& logText, uint8_t command, uint8_t argument)
+{
+    // Screenshot and status requests are polled; their replies are not waited for.
+    if (command != 16 && command != 17)
+        replyOutstanding = true;
+
+    const uint8_t message[sysExCommandMessageSize] = {
+        sysExStart, sysExManufacturerId[0], sysExManufacturerId[1], sysExManufacturerId[2],
+        modelByte, midiChannel, sysExHeaderPad, command, argument, sysExEnd
+    };
+    juce::MidiBuffer block;
+    block.addEvent (message, (int) sizeof (message), 0);
+
+    const juce::ScopedLock sl (sendLock);
+    const auto now = clock.nowMs();
+    if (refuseIfBusy (now))
+        return true;
+
+    setBusyUntil (now, now);
+    showOutputResult (scheduleOnOutputs (block, true, now, 0), sysExOutActivity, "SysEx: " + logText);
+    return false;
+}
+
+uint32_t MIDITransceiver::sendSysExStream (const uint8_t* data, size_t length, uint32_t startOffset)
+{
+    if (length > maxStreamLength)
+        return 0;
+
+    const juce::ScopedLock sl (sendLock);
+    const auto rate = sendRate.load();
+    uint64_t offset = startOffset;
+    size_t pos = 0;
+
+    while (pos < length)
+    {
+        // A packet ends with its first F7; a tail without one goes as a packet of its own.
+        size_t end = pos;
+        while (end < length && data[end] != sysExEnd)
+            ++end;
+        if (end < length)
+            ++end;
+
+        const auto now = clock.nowMs();
+        if (offset == 0 && refuseIfBusy (now))
+            return 0;
+
+        // Every packet is due by its own offset, however long the transfer: a bulk upload at
+        // the slowest rate runs for many minutes and must still go out at the chosen pace.
+        const auto due = pacedDueTime (now, offset, rate);
+        setBusyUntil (now, due);
+        const bool delivered = schedulePacket (data + pos, (int) (end - pos), due);
+        showOutputResult (delivered, sysExOutActivity, "Sending SysEx data...");
+
+        offset += end - pos;
+        pos = end;
+    }
+    return (uint32_t) offset;
+}
+
+bool MIDITransceiver::sendFirmware()
+{
+    const juce::ScopedLock sl (sendLock);
+    const auto* image = requestData.data();
+    const size_t length = requestData.size();
+    const size_t count = firmwareChunkCount (length);
+    const auto rate = sendRate.load();
+    uint64_t offset = 0;
+
+    for (size_t i = 0; i < count; ++i)
+    {
+        const auto chunk = buildFirmwareChunk (i, image, length, count, modelByte, midiChannel);
+
+        const auto now = clock.nowMs();
+        if (offset == 0 && refuseIfBusy (now))
+            break;
+
+        const auto due = pacedDueTime (now, offset, rate);
+        setBusyUntil (now, due);
+        const bool delivered = schedulePacket (chunk.data(), (int) chunk.size(), due);
+        showOutputResult (delivered, sysExOutActivity, "Sending Firmware data SysEx");
+        offset += chunk.size();
+    }
+    return true;
+}
+
+uint32_t MIDITransceiver::sendPatchToCurrent (int programNumber, const uint8_t* patch)
+{
+    const juce::ScopedLock sl (sendLock);
+    auto* buffer = sysExOutBuffer.get();
+
+    // Recorded before sending, sent or not: the status reply is compared against it.
+    lastSentPatchCrc = computePatchCrc (buffer + crcScratchOffset, patch);
+
+    const auto packed = packSysExData (buffer, patch, patchRecordSize, (uint8_t) SysExCommand::patch,
+                                       126, (uint8_t) programNumber, 0, modelByte, midiChannel);
+    return sendSysExStream (buffer, packed, 0);
+}
+
+bool MIDITransceiver::sendMessageBlock (const juce::MidiBuffer& block, int sendKind, const juce::String& text)
+{
+    if (! isSentKind (sendKind))
+        return false;
+
+    const juce::ScopedLock sl (sendLock);
+    bool refused = false;
+    sendNowLocked (block, text, refused);
+    return refused;
+}
+
+bool MIDITransceiver::sendHostSysEx (const juce::MidiMessage& message)
+{
+    juce::MidiBuffer block;
+    block.addEvent (message, 0);
+
+    const juce::ScopedLock sl (sendLock);
+    const auto now = clock.nowMs();
+    if (refuseIfBusy (now))
+        return true;
+
+    setBusyUntil (now, now);
+    showOutputResult (scheduleOnOutputs (block, true, now, 0), sysExOutActivity, "SysEx from DAW");
+    return false;
+}
+
+void MIDITransceiver::sendNRPN (const uint8_t* record, int source)
+{
+    const juce::ScopedLock sl (sendLock);
+
+    // A device opened since the last send has seen none of the cached controllers.
+    const auto opens = outputOpenCount.load();
+    if (opens != nrpnCacheOpenCount)
+    {
+        nrpnCache.forget();
+        nrpnCacheOpenCount = opens;
+    }
+
+    const auto plan = nrpnCache.plan (record);
+    const int channel = juce::jlimit (1, 16, (int) midiChannel);
+
+    juce::MidiBuffer block;
+    juce::String text;
+    for (int i = 0; i < plan.count; ++i)
+    {
+        const auto value = plan.values[(size_t) i];
+        block.addEvent (juce::MidiMessage::controllerEvent (channel, plan.controllers[(size_t) i], value), i + 1);
+        text << " " << juce::String::toHexString ((int) value).toUpperCase();
+    }
+
+    const bool fromHost = source == 12;
+    text << (fromHost ? " from DAW" : " from KelvoEdit");
+
+    bool refused = false;
+    const bool delivered = sendNowLocked (block, text, refused);
+
+    // The cache must say what the synthesizer holds: it moves only with a delivery, and a
+    // refused send leaves the synthesizer's state unknown to the next one.
+    if (refused)
+        nrpnCache.forget();
+    else if (delivered)
+        nrpnCache.remember (plan);
+
+    nrpnCache.expireIfDue (clock.nowMs());
+}
+
+void MIDITransceiver::forgetNrpnCache()
+{
+    const juce::ScopedLock sl (sendLock);
+    nrpnCache.forget();
+}
+
+void MIDITransceiver::sendProgramChange (int programNumber)
+{
+    const int channel = juce::jlimit (1, 16, (int) midiChannel);
+    juce::MidiBuffer block;
+    block.addEvent (juce::MidiMessage::programChange (channel, programNumber & 0x7F), 1);
+    sendMessageBlock (block, 4, "program change " + juce::String (programNumber));
+}
+
+//==============================================================================
+// The receiving half.
 void MIDITransceiver::routeIncomingMessage (const juce::MidiMessage&, MessageSource) {}
 void MIDITransceiver::receiveSysExByte (uint8_t) {}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "MIDIConnection.h"
+#include "NrpnSendCache.h"
+#include "PacedTiming.h"
 
 #include <atomic>
 #include <vector>
@@ -17,6 +19,10 @@ enum class MessageSource : int
 
 // Middle layer of the link: paced sending to every open synthesizer output, the SysEx
 // receiver and the routing of incoming MIDI.
+//
+// Sending: commands and channel messages go out at once on the calling thread; transfers are
+// queued whole with due times and paced by each output's sending thread. While a paced
+// transfer is still due to go out, every other send is refused with "Already busy sending!".
 class MIDITransceiver : public MIDIConnection
 {
 public:
@@ -27,19 +33,30 @@ public:
     virtual void applyParameterToPatch (const uint8_t* record) = 0;
 
     // --- sending (every message goes to every open output) ---
+
+    // Immediate: sends the block now. Paced: queues each message at start + its position in
+    // byte-times of sendRate. True when at least one output was open.
     bool scheduleOnOutputs (const juce::MidiBuffer& block, bool immediate, uint32_t startMs, uint32_t byteOffset);
     // True when refused as busy.
     bool sendCommand (const juce::String& logText, uint8_t command, uint8_t argument);
     // Offset after the last packet; 0 for more than 1048575 bytes; the start offset when refused.
     uint32_t sendSysExStream (const uint8_t* data, size_t length, uint32_t startOffset);
+    // Sends requestData as firmware chunks; always true.
     bool sendFirmware();
     uint32_t sendPatchToCurrent (int programNumber, const uint8_t* patch);
-    // True when refused as busy.
+    // True when refused as busy. Kinds outside 1..13 send nothing and return false.
     bool sendMessageBlock (const juce::MidiBuffer& block, int sendKind, const juce::String& text);
     void sendNRPN (const uint8_t* record, int source);
     void sendProgramChange (int programNumber);
+    // SysEx from the host, passed on at once under the busy rule; true when refused. The
+    // caller shows its own text for the host's line.
+    bool sendHostSysEx (const juce::MidiMessage& message);
 
-    // The lock that makes one send (busy test, busyUntil, sysExOutBuffer, scheduling) whole
+    // The synthesizer's NRPN pointer may have moved without this link knowing (controllers
+    // 99, 98 or 6 passed through from the host): the next NRPN goes out in full.
+    void forgetNrpnCache();
+
+    // The lock that makes one send (busy test, busy window, sysExOutBuffer, scheduling) whole
     // with respect to sends from other threads; the librarian holds it while it packs.
     juce::CriticalSection& getSendLock() noexcept { return sendLock; }
     uint8_t* getSysExOutBuffer() noexcept { return sysExOutBuffer.get(); }
@@ -65,15 +82,29 @@ public:
     int statusResendCount = 0;
 
     static constexpr size_t sysExOutCapacity = 1048576;
+    static constexpr size_t maxStreamLength = sysExOutCapacity - 1;
 
-    // The busy time guards the one synthesizer that every instance in the process talks to.
-    static std::atomic<uint32_t> busyUntil;
+    // The busy window guards the one synthesizer that every instance in the process talks to.
+    static uint32_t getBusyUntil() noexcept { return BusyWindow::unpack (busyWindow.load()).until; }
+    bool isBusyAt (uint32_t now) const noexcept { return BusyWindow::unpack (busyWindow.load()).covers (now); }
+    // Forgets any transfer still in the window (a fresh process state, for tests).
+    static void resetBusyWindow() noexcept { busyWindow.store (0); }
 
 protected:
-    bool isBusy (uint32_t now) const noexcept { return isBefore (now, busyUntil.load()); }
+    // Each of these runs with the send lock held.
+    bool refuseIfBusy (uint32_t now);
+    void setBusyUntil (uint32_t now, uint32_t until) noexcept { busyWindow.store (BusyWindow { now, until }.pack()); }
+    bool sendNowLocked (const juce::MidiBuffer& block, const juce::String& text, bool& refused);
+    void showOutputResult (bool delivered, std::atomic<uint8_t>& activity, const juce::String& text);
+    bool schedulePacket (const uint8_t* data, int length, uint32_t dueMs);
+
+    static std::atomic<uint64_t> busyWindow;
 
     juce::CriticalSection sendLock;
     std::unique_ptr<uint8_t[]> sysExOutBuffer; // 1048576 packet bytes + 4089 checksum scratch
+
+    NrpnSendCache nrpnCache;
+    uint32_t nrpnCacheOpenCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE (MIDITransceiver)
 };

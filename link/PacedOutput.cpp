@@ -1,10 +1,132 @@
 #include "PacedOutput.h"
 
-PacedOutput::PacedOutput (std::unique_ptr<MidiOutputPort> p) : port (std::move (p)) {}
+#include <algorithm>
+#include <chrono>
 
-PacedOutput::~PacedOutput() = default;
+class PacedOutput::Sender final : public juce::Thread
+{
+public:
+    explicit Sender (PacedOutput& o) : juce::Thread ("KelvoPacedOutput"), owner (o) {}
+    void run() override { owner.runSender(); }
+
+private:
+    PacedOutput& owner;
+};
+
+PacedOutput::PacedOutput (std::unique_ptr<MidiOutputPort> p, Clock& c, bool useSendingThread)
+    : port (std::move (p)), clock (c), useThread (useSendingThread)
+{
+}
+
+PacedOutput::~PacedOutput()
+{
+    {
+        const std::lock_guard<std::mutex> lock (queueLock);
+        stopping = true;
+    }
+    queueChanged.notify_all();
+
+    if (sender != nullptr)
+        sender->stopThread (5000);
+}
+
+void PacedOutput::sendOnPort (const juce::MidiMessage& message)
+{
+    const std::lock_guard<std::mutex> lock (portLock);
+    port->sendNow (message);
+}
 
 void PacedOutput::sendNow (const juce::MidiMessage& message)
 {
-    port->sendNow (message);
+    sendOnPort (message);
+}
+
+void PacedOutput::schedule (juce::MidiMessage message, uint32_t dueMs)
+{
+    {
+        const std::lock_guard<std::mutex> lock (queueLock);
+
+        // Transfers are handed over in time order, so this is an append; an earlier due time
+        // goes after every packet not later than it.
+        if (queue.empty() || ! isBefore (dueMs, queue.back().due))
+            queue.push_back ({ dueMs, std::move (message) });
+        else
+        {
+            auto pos = std::upper_bound (queue.begin(), queue.end(), dueMs,
+                                         [] (uint32_t t, const Packet& p) { return isBefore (t, p.due); });
+            queue.insert (pos, { dueMs, std::move (message) });
+        }
+
+        if (useThread && sender == nullptr && ! stopping)
+        {
+            sender = std::make_unique<Sender> (*this);
+            sender->startThread (juce::Thread::Priority::highest);
+        }
+    }
+    queueChanged.notify_one();
+}
+
+int PacedOutput::deliverDue (uint32_t now)
+{
+    int sent = 0;
+    for (;;)
+    {
+        juce::MidiMessage message;
+        {
+            const std::lock_guard<std::mutex> lock (queueLock);
+            if (stopping || queue.empty() || isBefore (now, queue.front().due))
+                return sent;
+            message = std::move (queue.front().message);
+            queue.pop_front();
+        }
+        sendOnPort (message);
+        ++sent;
+    }
+}
+
+size_t PacedOutput::getNumQueued() const
+{
+    const std::lock_guard<std::mutex> lock (queueLock);
+    return queue.size();
+}
+
+void PacedOutput::runSender()
+{
+    using namespace std::chrono;
+    std::unique_lock<std::mutex> lock (queueLock);
+    auto lastSend = steady_clock::time_point();
+
+    while (! stopping)
+    {
+        if (queue.empty())
+        {
+            queueChanged.wait (lock);
+            continue;
+        }
+
+        // The millisecond counter ticks on the steady clock's whole milliseconds, so sleeping
+        // to the boundary at which it reaches the due time wakes right when the packet is due
+        // instead of up to a millisecond late. While packets follow each other closely the
+        // thread wakes at most every minWakeGap and sends everything due by then: a wake-up
+        // costs more than sending, and a packet is then at most a millisecond late.
+        const auto steadyNow = steady_clock::now();
+        const int32_t wait = (int32_t) (queue.front().due - clock.nowMs());
+        if (wait > 0 || steadyNow < lastSend + minWakeGap)
+        {
+            const steady_clock::time_point dueAt = floor<milliseconds> (steadyNow) + milliseconds (juce::jmax (0, (int) wait));
+            queueChanged.wait_until (lock, std::max (dueAt, lastSend + minWakeGap));
+            continue;
+        }
+
+        lastSend = steadyNow;
+        const auto now = clock.nowMs();
+        while (! stopping && ! queue.empty() && ! isBefore (now, queue.front().due))
+        {
+            auto message = std::move (queue.front().message);
+            queue.pop_front();
+            lock.unlock();
+            sendOnPort (message);
+            lock.lock();
+        }
+    }
 }
