@@ -1,4 +1,7 @@
 #include "MIDIProcessor.h"
+#include "KelvoEditPluginAudioProcessor.h"
+#include "KelvoPluginParameter.h"
+#include "PluginSettings.h"
 
 MIDIProcessor::MIDIProcessor (KelvoEditPluginAudioProcessor& owner, const LinkOptions& options)
     : MIDITransceiver (options),
@@ -20,7 +23,13 @@ MIDIProcessor::~MIDIProcessor()
 
 LinkEditorView* MIDIProcessor::getEditor() { return editorView; }
 
-KelvoPluginParameter* MIDIProcessor::findHostParameter (int, int) { return nullptr; }
+KelvoPluginParameter* MIDIProcessor::findHostParameter (int object, int parameter)
+{
+    // The key packs the parameter into 7 bits; a larger number would alias another object.
+    if (object < 0 || parameter < 0 || parameter > 127)
+        return nullptr;
+    return ownerProcessor.parameterMap[object * 128 + parameter];
+}
 
 void MIDIProcessor::applyParameterToPatch (const uint8_t*) {}
 
@@ -67,7 +76,25 @@ void MIDIProcessor::timerCallback()
     startTimer (40);
 }
 
-void MIDIProcessor::loadSettings() {}
+void MIDIProcessor::loadSettings()
+{
+    auto& settings = getPluginSettings();
+
+    autoConnectFlag = settings.getBool (SettingId::autoConnectKelvo);
+    hideNonKelvoFlag = settings.getBool (SettingId::hideNonKelvo);
+    sendRate = sendRateForItem (settings.getInt (SettingId::MIDIsendRate));
+    autoPageChangeFlag = settings.getBool (SettingId::autoPageChange);
+    liveScreenshotFlag = settings.getBool (SettingId::liveScreenshot);
+    thruEnabledFlag = settings.getBool (SettingId::thruEnabled);
+    forwardSysExFlag = settings.getBool (SettingId::forwardSysExtoDAW);
+
+    // Switching auto-connect off and on again allows one more automatic connection.
+    if (! autoConnectFlag)
+    {
+        inputAutoConnected = false;
+        outputAutoConnected = false;
+    }
+}
 
 void MIDIProcessor::resetPage (const uint8_t*) {}
 
@@ -75,7 +102,13 @@ void MIDIProcessor::parseReply (uint8_t, std::vector<uint8_t>& transfer) { trans
 
 void MIDIProcessor::pollScreenshot (int) {}
 
-void MIDIProcessor::updateHostParameter (const uint8_t*) {}
+void MIDIProcessor::updateHostParameter (const uint8_t* record)
+{
+    if (auto* p = findHostParameter (record[0], record[1]))
+        p->setFromSynth (record);
+}
+
+PluginSettings& MIDIProcessor::getPluginSettings() noexcept { return ownerProcessor.pluginSettings; }
 
 uint32_t MIDIProcessor::sendRateForItem (int item) noexcept
 {

@@ -10,7 +10,7 @@ cmake -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
-if [ -f tests/CMakeLists.txt ] && grep -q 'threads' tests/CMakeLists.txt; then
+if [ -f tests/CMakeLists.txt ] && grep -q 'kelvo_thread_tests' tests/CMakeLists.txt; then
     cmake -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_TSAN=ON -DKELVO_BENCH=OFF -DKELVO_PLUGIN=OFF
     cmake --build build-tsan -j"$jobs" --target kelvo_thread_tests
     ctest --test-dir build-tsan --output-on-failure -L threads

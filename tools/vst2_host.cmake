@@ -1,0 +1,11 @@
+# The VST 2 test host: loads the built plug-in library through VSTPluginMain and checks it
+# as a host sees it. Only the fst headers are needed; the plug-in is loaded, not linked.
+if(TARGET KelvoEditPlugin_VST)
+    add_executable(vst2_host_test ${CMAKE_CURRENT_LIST_DIR}/vst2host/Vst2HostTest.cpp)
+    # fst.h marks its open questions with #warning; they are not ours to answer here.
+    target_compile_options(vst2_host_test PRIVATE -Wall -Wextra -Wno-cpp)
+    target_link_libraries(vst2_host_test PRIVATE ${CMAKE_DL_LIBS})
+    add_dependencies(vst2_host_test KelvoEditPlugin_VST)
+    add_test(NAME vst2_host_test COMMAND vst2_host_test $<TARGET_FILE:KelvoEditPlugin_VST> ${KELVO_FACTORY_BANKS})
+    set_tests_properties(vst2_host_test PROPERTIES TIMEOUT 120)
+endif()
