@@ -67,3 +67,86 @@ static void BM_ReceiveBulkReply (benchmark::State& state)
     state.SetBytesProcessed ((int64_t) state.iterations() * (int64_t) reply.size());
 }
 BENCHMARK (BM_ReceiveBulkReply)->Unit (benchmark::kMillisecond);
+
+//==============================================================================
+// Target: an idle link (no device, no editor, no traffic) costs under 0.1 % of a core: the
+// worker, which sleeps 500 ms between passes, and the 40 ms timer on the message thread.
+// The message loop blocks between messages, as a host's does. JUCE's own timer thread, which
+// serves every timer in the process, is reported apart.
+#include "KelvoEditPluginAudioProcessor.h"
+#include "MIDIProcessor.h"
+#include "VirtualMidiBackend.h"
+
+#include <ctime>
+#include <pthread.h>
+#include <thread>
+
+namespace
+{
+double cpuSeconds (clockid_t clock)
+{
+    timespec t {};
+    clock_gettime (clock, &t);
+    return (double) t.tv_sec + (double) t.tv_nsec * 1e-9;
+}
+
+clockid_t threadClock (juce::Thread& thread)
+{
+    clockid_t id {};
+    pthread_getcpuclockid ((pthread_t) thread.getThreadId(), &id);
+    return id;
+}
+} // namespace
+
+static void BM_IdleLinkCpu (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI runtime;
+    auto* messages = juce::MessageManager::getInstance();
+    double linkCpu = 0, processCpu = 0, wall = 0;
+    {
+        VirtualMidiBackend ports;
+        KelvoEditPluginAudioProcessor processor (LinkOptions { &ports, nullptr, true });
+        const clockid_t worker = threadClock (*processor.midiProcessor);
+
+        for (auto _ : state)
+        {
+            // Start-up (the first device scan, JUCE's timer thread) is not what is measured.
+            state.PauseTiming();
+            messages->runDispatchLoopUntil (500);
+            state.ResumeTiming();
+
+            const double link0 = cpuSeconds (CLOCK_THREAD_CPUTIME_ID) + cpuSeconds (worker);
+            const double process0 = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID);
+            const double wall0 = juce::Time::getMillisecondCounterHiRes();
+            std::thread stopper ([messages, ms = state.range (0)]
+            {
+                std::this_thread::sleep_for (std::chrono::milliseconds (ms));
+                messages->stopDispatchLoop();
+            });
+            messages->runDispatchLoop();
+            linkCpu += cpuSeconds (CLOCK_THREAD_CPUTIME_ID) + cpuSeconds (worker) - link0;
+            processCpu += cpuSeconds (CLOCK_PROCESS_CPUTIME_ID) - process0;
+            wall += (juce::Time::getMillisecondCounterHiRes() - wall0) * 1e-3;
+            stopper.join();
+        }
+    }
+    state.counters["link_cpu_percent_of_a_core"] = 100.0 * linkCpu / wall;
+    state.counters["process_cpu_percent_of_a_core"] = 100.0 * processCpu / wall;
+}
+BENCHMARK (BM_IdleLinkCpu)->Arg (5000)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+// One idle tick of the timer (no editor, no device), called directly.
+static void BM_IdleTimerTick (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI runtime;
+    ManualClock clock { 1000 };
+    VirtualMidiBackend ports;
+    KelvoEditPluginAudioProcessor processor (LinkOptions { &ports, &clock, false });
+    auto& link = *processor.midiProcessor;
+    for (auto _ : state)
+    {
+        clock.advance (40);
+        link.timerCallback();
+    }
+}
+BENCHMARK (BM_IdleTimerTick);

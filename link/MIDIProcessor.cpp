@@ -1,12 +1,28 @@
 #include "MIDIProcessor.h"
+
 #include "KelvoEditPluginAudioProcessor.h"
 #include "KelvoPluginParameter.h"
+#include "MidiMessageLength.h"
+#include "PatchFieldMap.h"
 #include "PluginSettings.h"
+#include "RecordCrc.h"
+#include "ReplyTable.h"
+#include "ScreenshotDecoder.h"
+#include "SysExCodec.h"
+
+namespace
+{
+constexpr int patchSize = 4096;
+constexpr int libraryTab = 2;
+constexpr int editTab = 0;
+
+} // namespace
 
 MIDIProcessor::MIDIProcessor (KelvoEditPluginAudioProcessor& owner, const LinkOptions& options)
     : MIDITransceiver (options),
       ownerProcessor (owner),
-      threadAndTimerRunning (options.startThreadAndTimer)
+      threadAndTimerRunning (options.startThreadAndTimer),
+      fifoScratch (new uint8_t[20480]())
 {
     if (threadAndTimerRunning)
     {
@@ -31,8 +47,6 @@ KelvoPluginParameter* MIDIProcessor::findHostParameter (int object, int paramete
     return ownerProcessor.parameterMap[object * 128 + parameter];
 }
 
-void MIDIProcessor::applyParameterToPatch (const uint8_t*) {}
-
 void MIDIProcessor::attachEditor (LinkEditorView* view)
 {
     editorView = view;
@@ -41,28 +55,292 @@ void MIDIProcessor::attachEditor (LinkEditorView* view)
 
 void MIDIProcessor::detachEditor()
 {
+    // The worker must stop seeing an editor before the editor goes.
     editorOpen.store (false);
     shownTab.store (-1);
     editorView = nullptr;
 }
 
-bool MIDIProcessor::queueRequest (RequestKind, const uint8_t*, int) { return false; }
+//==============================================================================
+// Posting
+
+bool MIDIProcessor::queueRequest (RequestKind kind, const uint8_t* payload, int length)
+{
+    return postRequest ((int) kind, payload, length, RequestSlot::Replace::whenNoEditor);
+}
 
 bool MIDIProcessor::queueRequestWithByte (RequestKind kind, uint8_t byte) { return queueRequest (kind, &byte, 1); }
 
-bool MIDIProcessor::queueParameterRecord (RequestKind kind, const uint8_t* record) { return queueRequest (kind, record, 4); }
+bool MIDIProcessor::queueParameterRecord (RequestKind kind, const uint8_t* record)
+{
+    if (kind == RequestKind::parameterRecord)
+        updateHostParameter (record);
+    return queueRequest (kind, record, 4);
+}
 
 void MIDIProcessor::requestRefresh() { queueRequest (RequestKind::refreshPanel); }
 
-void MIDIProcessor::storePatchInCurrentPreset (const uint8_t*) {}
+void MIDIProcessor::storePatchInCurrentPreset (const uint8_t* patch)
+{
+    if (patch == nullptr)
+        return;
+    auto& settings = getPluginSettings();
+    settings.storePatch (settings.getCurrentPresetIndex(), patch);
+    requestRefresh();
+}
+
+bool MIDIProcessor::postRequest (int kind, const uint8_t* payload, int length, RequestSlot::Replace rule)
+{
+    if (payload == nullptr || length < 0)
+        length = 0;
+
+    switch ((RequestKind) kind)
+    {
+        case RequestKind::parameterRecord:
+            if (length < 4)
+                return false;
+            uiParameterFifo.write (payload, 4);
+            wakeWorker();
+            return true;
+
+        case RequestKind::shortMessage:
+        {
+            if (length < 3)
+                return false;
+            const uint8_t message[3] { (uint8_t) (payload[0] | midiChannel), payload[1], payload[2] };
+            uiShortMessageFifo.write (message, 3);
+            wakeWorker();
+            return true;
+        }
+
+        case RequestKind::refreshPanel:
+            refreshRequested.store (true);
+            recheckModified.store (true);
+            wakeWorker();
+            return true;
+
+        default:
+            break;
+    }
+
+    const bool editorOpenNow = isEditorOpen();
+    if (editorOpenNow && slot.isPending())
+        return false;
+
+    if (! RequestSlot::isSlotKind (kind) || ! RequestSlot::payloadAcceptable (kind, payload, (size_t) length))
+        return false;
+
+    std::vector<uint8_t> prepared;
+    if (kind == (int) RequestKind::uploadSetup)
+    {
+        // Packed once, here: 256 bytes and the checksum in 7-bit packets.
+        prepared.resize (packedSysExSize ((size_t) length));
+        prepared.resize (packSysExData (prepared.data(), payload, (size_t) length, 45, 0, 0, 0, modelByte, midiChannel));
+    }
+    else if (! RequestSlot::takesNoPayload (kind))
+    {
+        prepared.assign (payload, payload + length);
+    }
+
+    if (! slot.post (kind, std::move (prepared), editorOpenNow, rule))
+        return false;
+
+    wakeWorker();
+    return true;
+}
+
+//==============================================================================
+// Worker pass
 
 int MIDIProcessor::servicePass()
 {
     processPending();
+
+    if (isEditorOpen())
+    {
+        const int tab = getShownTab();
+        if (tab >= 0)
+            pollScreenshot (tab);
+    }
+
+    if (refreshPending.load())
+        return 10;
+
+    if (recheckModified.exchange (false))
+        getPluginSettings().updateModifiedFlag();
+
+    if (refreshRequested.exchange (false))
+        refreshPending.store (true);
+
     return 500;
 }
 
-void MIDIProcessor::processPending() {}
+void MIDIProcessor::drainMessages (ByteFifo& fifo, uint8_t* scratch, MessageSource source)
+{
+    const int n = fifo.read (scratch, fifo.getSize() - 1);
+    forEachMidiMessage (scratch, n, [this, source] (const uint8_t* message, int length)
+                        { routeIncomingMessage (juce::MidiMessage (message, length), source); });
+}
+
+void MIDIProcessor::processPending()
+{
+    uint8_t* scratch = fifoScratch.get();
+
+    if (const int n = uiParameterFifo.readRecords (scratch + panelArea, 4); n > 0)
+    {
+        parameterFromPanel = true;
+        for (int i = 0; i < n; i += 4)
+        {
+            sendNRPN (scratch + panelArea + i, 1);
+            applyParameterToPatch (scratch + panelArea + i);
+        }
+        parameterFromPanel = false;
+    }
+
+    auto& hostParameters = ownerProcessor.parameterChangeFifo;
+    if (const int n = hostParameters.readRecords (scratch + hostParameterArea, 4); n > 0)
+    {
+        for (int i = 0; i < n; i += 4)
+        {
+            sendNRPN (scratch + hostParameterArea + i, 12);
+            applyParameterToPatch (scratch + hostParameterArea + i);
+        }
+    }
+
+    if (const int n = uiShortMessageFifo.readRecords (scratch + editPageArea, 3); n > 0)
+        for (int i = 0; i < n; i += 3)
+            routeIncomingMessage (juce::MidiMessage (scratch + editPageArea + i, 3), MessageSource::editPage);
+
+    drainMessages (midiFromSynthFifo, scratch + synthMidiArea, MessageSource::synth);
+    drainMessages (ownerProcessor.midiFromHostFifo, scratch + hostMidiArea, MessageSource::daw);
+
+    if (! slot.isPending() || ! outputOpened.load())
+        return;
+
+    RequestSlot::Taken taken;
+    if (! slot.take (taken, requestData))
+        return;
+
+    runRequest (taken.kind);
+    requestData.clear();
+    slot.finish (taken.generation);
+}
+
+void MIDIProcessor::runRequest (int kind)
+{
+    switch ((RequestKind) kind)
+    {
+        case RequestKind::requestBulk:     sendRequestCommand ("bulk FLASH data cmd", 12, 0); return;
+        case RequestKind::requestInfo:     sendRequestCommand ("Info request", 14, 0); return;
+        case RequestKind::requestSetup:    sendRequestCommand ("global setup data cmd", 15, 0); return;
+        case RequestKind::requestPatch:    sendRequestCommand ("get patch cmd", 20, 0); return;
+        case RequestKind::requestPattern:  sendRequestCommand ("get pattern cmd", 25, 0); return;
+        case RequestKind::requestSequence: sendRequestCommand ("get sequence cmd", 30, 0); return;
+        case RequestKind::sendEditBuffer:  sendEditBuffer(); return;
+        default: break;
+    }
+
+    if (requestData.empty())
+        return;
+
+    const uint8_t byte = requestData[0];
+
+    switch ((RequestKind) kind)
+    {
+        case RequestKind::uploadFirmware:      sendFirmware(); break;
+        case RequestKind::uploadBulk:          uploadBulk(); break;
+        case RequestKind::requestStatus:       sendRequestCommand ("Status request", 17, byte); break;
+        case RequestKind::uploadSetup:         sendSysExStream (requestData.data(), requestData.size(), 0); break;
+        case RequestKind::requestPatchBank:    sendRequestCommand ("get bank patches cmd", 21, byte); break;
+        case RequestKind::requestPatternBank:  sendRequestCommand ("get patterns bank cmd", 26, byte); break;
+        case RequestKind::requestSequenceBank: sendRequestCommand ("get sequence bank cmd", 31, byte); break;
+
+        case RequestKind::programChange:
+            currentPatchNumber.store (byte);
+            sendProgramChange (byte);
+            break;
+
+        case RequestKind::resetPage:
+            resetPage (requestData.data());
+            recheckModified.store (true);
+            refreshRequested.store (true);
+            sendEditBuffer();
+            break;
+
+        case RequestKind::loadPreset:
+            getPluginSettings().selectPreset (byte);
+            recheckModified.store (true);
+            refreshRequested.store (true);
+            sendEditBuffer();
+            ownerProcessor.updateHostDisplay();
+            break;
+
+        case RequestKind::renamePreset:
+            renameCurrentPreset();
+            break;
+
+        default:
+            break;
+    }
+}
+
+bool MIDIProcessor::sendRequestCommand (const char* text, uint8_t command, uint8_t argument)
+{
+    const bool expectsReply = command != 16 && command != 17;
+    const bool before = replyOutstanding.load();
+    const bool refused = sendCommand (text, command, argument);
+
+    if (expectsReply)
+    {
+        // A refused command is not waiting for anything.
+        if (refused)
+        {
+            replyOutstanding.store (before);
+        }
+        else
+        {
+            replyOutstandingSince = clock.nowMs();
+            replyOutstanding.store (true);
+        }
+    }
+    return refused;
+}
+
+void MIDIProcessor::sendEditBuffer()
+{
+    getPluginSettings().getEditBuffer (patchBuffer.data());
+    sendPatchToCurrent (currentPatchNumber.load(), patchBuffer.data());
+}
+
+void MIDIProcessor::uploadBulk()
+{
+    constexpr size_t chunkSize = 393216;
+    std::vector<uint8_t> work (786432);
+    uint32_t start = 0;
+
+    for (int i = 0; i < 8; ++i)
+    {
+        const int sector = i * 96;
+        const size_t packed = packSysExData (work.data(), requestData.data() + (size_t) i * chunkSize, chunkSize, 13,
+                                             (uint8_t) (sector >> 7), (uint8_t) (sector & 0x7F), 96, modelByte, midiChannel);
+        if (packed == 0)
+            break;
+
+        const uint32_t end = sendSysExStream (work.data(), packed, start);
+        if (i == 0 && end == start)
+            break; // refused as busy: none of the chunks goes
+
+        start = end + 10000;
+    }
+}
+
+void MIDIProcessor::renameCurrentPreset()
+{
+    auto& settings = getPluginSettings();
+    settings.setCurrentPresetNameChars (reinterpret_cast<const char*> (requestData.data()));
+    settings.getEditBuffer (patchBuffer.data());
+    lastSentPatchCrc.store (computePatchCrc (crcScratch.data(), patchBuffer.data()));
+}
 
 void MIDIProcessor::run()
 {
@@ -70,11 +348,263 @@ void MIDIProcessor::run()
         wait (servicePass());
 }
 
+//==============================================================================
+// Edit buffer
+
+void MIDIProcessor::applyParameterToPatch (const uint8_t* record)
+{
+    const auto change = getPluginSettings().withCurrentEditBuffer ([record] (uint8_t* patch)
+                                                                   { return applyParameterRecord (patch, record); });
+    if (needsPanelRefresh (change, parameterFromPanel))
+        refreshRequested.store (true);
+    recheckModified.store (true);
+}
+
+void MIDIProcessor::resetPage (const uint8_t* request)
+{
+    const int object = request[0];
+    getPluginSettings().withCurrentEditBuffer ([object] (uint8_t* patch) { resetObjectFields (patch, object); });
+}
+
+//==============================================================================
+// Replies
+
+void MIDIProcessor::parseReply (uint8_t command, std::vector<uint8_t>& transfer)
+{
+    const size_t n = transfer.size();
+    if (deliveryPending.load() || n < 16)
+    {
+        transfer.clear();
+        return;
+    }
+
+    deliveryKind = 0;
+    deliveryData.swap (transfer);
+    transfer.clear();
+
+    const size_t decoded = ReplyTable::decode (deliveryData.data(), n);
+    deliveryData.resize (decoded);
+
+    const auto* row = ReplyTable::find (command);
+    if (row == nullptr)
+        return;
+
+    const auto result = ReplyTable::check (*row, deliveryData.data(), decoded);
+    if (result == ReplyTable::Check::wrongLength)
+    {
+        setStatusText (ReplyTable::lengthErrorText (decoded, row->length), 0);
+        return;
+    }
+
+    if (result == ReplyTable::Check::badChecksum)
+    {
+        setStatusText (ReplyTable::crcErrorText(), 0);
+    }
+    else
+    {
+        const uint8_t* data = deliveryData.data();
+        const size_t dataLength = decoded - 4;
+        const int tab = getShownTab();
+        juce::String text (row->text);
+        auto kind = row->delivery;
+
+        switch (command)
+        {
+            case 40:
+                std::copy (data, data + screenBuffer.size(), screenBuffer.begin());
+                break;
+
+            case 43:
+            {
+                const size_t count = decodeScreenshot (data, dataLength, screenBuffer.data());
+                if (count != screenBuffer.size())
+                {
+                    text = ReplyTable::screenshotSizeErrorText (count);
+                    kind = DeliveryKind::none;
+                }
+                break;
+            }
+
+            case 50:
+                if (tab == editTab)
+                {
+                    // On the Edit tab a received patch becomes the current preset.
+                    kind = DeliveryKind::none;
+                    getPluginSettings().storePatch (getPluginSettings().getCurrentPresetIndex(), data);
+                    requestRefresh();
+                }
+                else if (tab != libraryTab)
+                {
+                    text.clear();
+                    kind = DeliveryKind::none;
+                }
+                break;
+
+            case 51:
+                if (tab != libraryTab)
+                {
+                    text.clear();
+                    kind = DeliveryKind::none;
+                }
+                break;
+
+            case 62:
+                if (ReplyTable::statusPatchCrc (data) == lastSentPatchCrc.load())
+                {
+                    statusResendCount = 0;
+                }
+                else if (statusResendCount >= 5)
+                {
+                    statusResendCount = 0;
+                }
+                else
+                {
+                    queueRequest (RequestKind::sendEditBuffer);
+                    ++statusResendCount;
+                }
+                break;
+
+            default:
+                break;
+        }
+
+        if (text.isNotEmpty())
+            setStatusText (text, 0);
+
+        deliveryKind = (int) kind;
+        deliveryPending.store (true);
+    }
+
+    if (row->clearsOutstanding)
+        replyOutstanding.store (false);
+}
+
+void MIDIProcessor::pollScreenshot (int t)
+{
+    const uint32_t now = clock.nowMs();
+
+    if (replyOutstanding.load() && now - replyOutstandingSince >= replyTimeoutMs)
+        replyOutstanding.store (false);
+
+    const bool live = liveScreenshotFlag.load();
+
+    if (! screenshotRetry && ! replyComplete.load())
+    {
+        if (replyOutstanding.load())
+            return;
+
+        if (live && t == editTab)
+        {
+            if (lastScreenshotTab != editTab || now - lastScreenshotTime > 1000)
+            {
+                lastScreenshotTab = editTab;
+                sendCommand ("bitmap cmd", 16, 0);
+                lastScreenshotTime = now;
+            }
+        }
+        else
+        {
+            lastScreenshotTab = t;
+        }
+        return;
+    }
+
+    if (replyComplete.load())
+    {
+        parseReply (replyCommand, getCompletedTransfer());
+        replyComplete.store (false);
+    }
+
+    if (! replyOutstanding.load() && live && t == editTab)
+    {
+        if (sendCommand ("bitmap cmd", 16, 0))
+        {
+            screenshotRetry = true;
+        }
+        else
+        {
+            screenshotRetry = false;
+            lastScreenshotTime = now;
+        }
+    }
+}
+
+//==============================================================================
+// Timer (message thread)
+
+void MIDIProcessor::handOverDelivery (LinkEditorView& editor)
+{
+    const auto kind = (DeliveryKind) deliveryKind;
+    if (kind == DeliveryKind::none)
+        return;
+
+    if (kind == DeliveryKind::screenshot)
+        editor.deliver (kind, screenBuffer.data(), screenBuffer.size());
+    else if (deliveryData.size() >= 4)
+        editor.deliver (kind, deliveryData.data(), deliveryData.size() - 4);
+}
+
 void MIDIProcessor::timerCallback()
 {
-    stopTimer();
-    startTimer (40);
+    if (threadAndTimerRunning)
+        stopTimer();
+
+    if (const int n = synthParameterFifo.readRecords (timerScratch.data(), 4); n > 0)
+        for (int i = 0; i < n; i += 4)
+            updateHostParameter (timerScratch.data() + i);
+
+    auto* editor = getEditor();
+    if (editor != nullptr && editor->hasPages())
+    {
+        if (refreshPending.load())
+        {
+            editor->loadControlsFromPatch();
+            refreshPending.store (false);
+        }
+
+        editor->refreshIfChanged();
+
+        for (int line = 0; line < 4; ++line)
+        {
+            juce::String text;
+            if (takeUnshownStatusText (line, text))
+                editor->showTraffic (line, text);
+        }
+
+        editor->setRequestPendingLed (slot.isPending());
+
+        if (midiInActivity.exchange (0))   editor->flashMidiInLed();
+        if (midiOutActivity.exchange (0))  editor->flashMidiOutLed();
+        if (sysExOutActivity.exchange (0)) editor->flashSysExOutLed();
+        if (sysExInActivity.exchange (0))  editor->flashSysExInLed();
+
+        editor->tickIndicators();
+
+        if (deliveryPending.load())
+        {
+            handOverDelivery (*editor);
+            deliveryPending.store (false);
+        }
+
+        editor->updateValueDisplay();
+    }
+
+    const uint32_t now = clock.nowMs();
+    if (now - lastStatusPollTime > 1000)
+    {
+        lastStatusPollTime = now;
+        autoConnect();
+        const uint8_t pageChange = autoPageChangeFlag.load() ? 1 : 0;
+        // The poll never displaces a pending request: without an editor it would otherwise
+        // throw away a host's program change or a restored state's edit buffer.
+        postRequest ((int) RequestKind::requestStatus, &pageChange, 1, RequestSlot::Replace::never);
+    }
+
+    if (threadAndTimerRunning)
+        startTimer (40);
 }
+
+//==============================================================================
 
 void MIDIProcessor::loadSettings()
 {
@@ -95,12 +625,6 @@ void MIDIProcessor::loadSettings()
         outputAutoConnected = false;
     }
 }
-
-void MIDIProcessor::resetPage (const uint8_t*) {}
-
-void MIDIProcessor::parseReply (uint8_t, std::vector<uint8_t>& transfer) { transfer.clear(); }
-
-void MIDIProcessor::pollScreenshot (int) {}
 
 void MIDIProcessor::updateHostParameter (const uint8_t* record)
 {

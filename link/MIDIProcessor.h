@@ -3,7 +3,9 @@
 #include "MIDITransceiver.h"
 #include "LinkEditorView.h"
 #include "RequestKind.h"
+#include "RequestSlot.h"
 
+#include <array>
 #include <atomic>
 
 class KelvoEditPluginAudioProcessor;
@@ -11,6 +13,11 @@ class PluginSettings;
 
 // The link's protocol engine and the most derived class of the link object: the request
 // slot and its worker pass, the reply parser and the 40 ms timer.
+//
+// Threads: the worker runs servicePass (FIFO drains, the slot, reply parsing, screenshot
+// requests) and never touches editor objects; it learns whether an editor is open and which
+// tab it shows only from the atomics that attachEditor, setShownTab and detachEditor publish.
+// The timer runs on the message thread and is the only caller of the LinkEditorView.
 class MIDIProcessor : public MIDITransceiver,
                       public juce::Timer
 {
@@ -51,15 +58,22 @@ public:
     // Send rate in bytes per second for a "MIDIsendRate" item (out-of-range items are limited).
     static uint32_t sendRateForItem (int item) noexcept;
 
-    // Slot state (read by the editor's light and by tests).
-    bool isRequestPending() const noexcept { return requestPending.load(); }
-    RequestKind getPendingKind() const noexcept { return (RequestKind) requestKind.load(); }
+    // A reply-outstanding flag that no reply clears lapses after this long, so a lost reply
+    // cannot stop live screenshots for good.
+    static constexpr uint32_t replyTimeoutMs = 3000;
 
-    std::atomic<bool> requestPending { false };
+    // Slot state (read by the editor's light and by tests).
+    bool isRequestPending() const noexcept { return slot.isPending(); }
+    RequestKind getPendingKind() const noexcept { return (RequestKind) slot.getKind(); }
+    std::vector<uint8_t> getPendingPayload() { return slot.copyPayload(); }
+
+    // The decoded screen of the last screenshot reply (valid while a screenshot delivery is
+    // pending or has been handed over).
+    const uint8_t* getScreenBuffer() const noexcept { return screenBuffer.data(); }
+
     std::atomic<bool> deliveryPending { false };
     std::atomic<int> currentPatchNumber { 0 };
     bool parameterFromPanel = false;
-    std::atomic<int> requestKind { 0 };
     int deliveryKind = 0;
     std::atomic<bool> recheckModified { false };
     std::atomic<bool> refreshRequested { false };
@@ -68,11 +82,38 @@ public:
     std::atomic<bool> autoPageChangeFlag { false };
 
 protected:
+    bool postRequest (int kind, const uint8_t* payload, int length, RequestSlot::Replace rule);
+    void runRequest (int kind);
+    void drainMessages (ByteFifo& fifo, uint8_t* scratch, MessageSource source);
+    void sendEditBuffer();
+    void uploadBulk();
+    void renameCurrentPreset();
+    // A command that expects a reply: marks the reply outstanding only when it went out.
+    bool sendRequestCommand (const char* text, uint8_t command, uint8_t argument);
+    void handOverDelivery (LinkEditorView& editor);
+
     KelvoEditPluginAudioProcessor& ownerProcessor;
     LinkEditorView* editorView = nullptr;
     const bool threadAndTimerRunning;
 
-    juce::CriticalSection slotLock;
+    RequestSlot slot;
+
+    // Drain areas: host MIDI, host parameter records, synthesizer MIDI, Edit-page messages,
+    // panel records.
+    static constexpr int hostMidiArea = 0, hostParameterArea = 1024, synthMidiArea = 2048,
+                         editPageArea = 2048 + 16384, panelArea = 2048 + 16384 + 1024;
+    std::unique_ptr<uint8_t[]> fifoScratch;
+    std::array<uint8_t, 1024> timerScratch {};
+    std::array<uint8_t, 4096> screenBuffer {};
+    std::array<uint8_t, 4096> patchBuffer {};
+    std::array<uint8_t, 4088> crcScratch {};
+
+    // Per link: two instances in one host must not share screenshot or poll timing.
+    int lastScreenshotTab = -1;
+    uint32_t lastScreenshotTime = 0;
+    bool screenshotRetry = false;
+    uint32_t replyOutstandingSince = 0;
+    uint32_t lastStatusPollTime = 0;
 
     JUCE_DECLARE_NON_COPYABLE (MIDIProcessor)
 };

@@ -86,3 +86,9 @@ void RequestSlot::finish (uint64_t g)
         payload.clear();
     }
 }
+
+std::vector<uint8_t> RequestSlot::copyPayload()
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    return payload;
+}

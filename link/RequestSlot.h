@@ -56,6 +56,9 @@ public:
     // Worker: empties the slot if it still holds the request of that generation.
     void finish (uint64_t generation);
 
+    // A copy of the waiting payload (kind 6 packed as it will go out).
+    std::vector<uint8_t> copyPayload();
+
     bool isPending() const noexcept { return pending.load(); }
     int getKind() const noexcept { return kind.load(); }
 

@@ -211,8 +211,7 @@ TEST (HostStateRobustness, DamagedRealBlocksNeverCrash)
     }
 }
 
-// --- needs the request slot ---
-TEST (ProcessorRequests, DISABLED_BadStateStillPostsTheEditBuffer)
+TEST (ProcessorRequests, BadStateStillPostsTheEditBuffer)
 {
     const Bytes cases[] = { {}, block (magic, 0, "<a/>"), block (magic ^ 1, 4, "<a/>"), block (magic, 5, "nope!") };
     for (const auto& b : cases)

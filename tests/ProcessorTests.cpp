@@ -296,19 +296,18 @@ TEST (Processor, DestructionWithTheLinkRunning)
     }
 }
 
-// --- needs the request slot ---
-TEST (ProcessorRequests, DISABLED_ProgramChangeWithoutAnEditorPostsALoad)
+TEST (ProcessorRequests, ProgramChangeWithoutAnEditorPostsALoad)
 {
     TestProcessor p;
     p->setCurrentProgram (3);
     ASSERT_TRUE (p->midiProcessor->isRequestPending());
     EXPECT_EQ (p->midiProcessor->getPendingKind(), RequestKind::loadPreset);
-    EXPECT_EQ (p->midiProcessor->requestData, std::vector<uint8_t> { 3 });
+    EXPECT_EQ (p->midiProcessor->getPendingPayload(), std::vector<uint8_t> { 3 });
     // The program changes only once the worker has run the load (with an output open).
     EXPECT_EQ (p->getCurrentProgram(), 0);
 }
 
-TEST (ProcessorRequests, DISABLED_ProgramChangeWithAnEditorButNoEditPagePostsALoad)
+TEST (ProcessorRequests, ProgramChangeWithAnEditorButNoEditPagePostsALoad)
 {
     TestProcessor p;
     FakeEditorView view;
@@ -317,11 +316,11 @@ TEST (ProcessorRequests, DISABLED_ProgramChangeWithAnEditorButNoEditPagePostsALo
     p->setCurrentProgram (12);
     EXPECT_TRUE (view.selectedPresets.empty());
     EXPECT_EQ (p->midiProcessor->getPendingKind(), RequestKind::loadPreset);
-    EXPECT_EQ (p->midiProcessor->requestData, std::vector<uint8_t> { 12 });
+    EXPECT_EQ (p->midiProcessor->getPendingPayload(), std::vector<uint8_t> { 12 });
     p->midiProcessor->detachEditor();
 }
 
-TEST (ProcessorRequests, DISABLED_StateLoadPostsTheEditBuffer)
+TEST (ProcessorRequests, StateLoadPostsTheEditBuffer)
 {
     TestProcessor source, target;
     juce::MemoryBlock block;

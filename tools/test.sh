@@ -18,6 +18,6 @@ fi
 
 if [ -d fuzz ] && [ -f fuzz/CMakeLists.txt ] && [ -s fuzz/CMakeLists.txt ]; then
     CC=clang CXX=clang++ cmake -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_FUZZ=ON -DKELVO_BENCH=OFF -DKELVO_PLUGIN=OFF
-    cmake --build build-fuzz -j"$jobs"
+    cmake --build build-fuzz -j"$jobs" --target kelvo_fuzz
     ctest --test-dir build-fuzz --output-on-failure -L fuzz
 fi

@@ -1,0 +1,652 @@
+#include "KelvoPluginParameter.h"
+#include "LinkHarness.h"
+#include "PatchFieldMap.h"
+#include "RecordCrc.h"
+#include "SimRecord.h"
+
+#include <gtest/gtest.h>
+
+using Bytes = std::vector<uint8_t>;
+
+namespace
+{
+Bytes noise (size_t size, uint32_t seed, uint8_t mask = 0xFF)
+{
+    Bytes b (size);
+    for (auto& x : b)
+        x = (uint8_t) (((seed = seed * 1664525u + 1013904223u) >> 24) & mask);
+    return b;
+}
+
+struct LinkEndToEnd : ::testing::Test
+{
+    void SetUp() override { h.connect(); }
+    LinkHarness h;
+};
+
+uint32_t patchCrc (const Bytes& patch)
+{
+    return computeRecordCrc (patch.data() + 8, 4088);
+}
+} // namespace
+
+TEST_F (LinkEndToEnd, ConnectingOpensTheDevicesAndBringsTheSynthTheEditBuffer)
+{
+    EXPECT_TRUE (h.link.outputOpened.load());
+    ASSERT_FALSE (h.sim.receivedCommands().empty());
+    EXPECT_EQ (h.sim.receivedCommands().front().command, 17);
+    // The first status reply differs from the nothing sent so far: the edit buffer goes out.
+    EXPECT_EQ (h.sim.currentPatch(), h.editBuffer());
+    EXPECT_EQ (h.link.lastSentPatchCrc.load(), patchCrc (h.editBuffer()));
+}
+
+TEST_F (LinkEndToEnd, EveryCommandRequestSendsItsCommandAndText)
+{
+    struct Case { RequestKind kind; Bytes payload; uint8_t command, argument; const char* text; };
+    const Case cases[] = {
+        { RequestKind::requestBulk, {}, 12, 0, "bulk FLASH data cmd" },
+        { RequestKind::requestInfo, {}, 14, 0, "Info request" },
+        { RequestKind::requestStatus, { 1 }, 17, 1, "Status request" },
+        { RequestKind::requestSetup, {}, 15, 0, "global setup data cmd" },
+        { RequestKind::requestPatch, {}, 20, 0, "get patch cmd" },
+        { RequestKind::requestPatchBank, { 3 }, 21, 3, "get bank patches cmd" },
+        { RequestKind::requestPattern, {}, 25, 0, "get pattern cmd" },
+        { RequestKind::requestPatternBank, { 2 }, 26, 2, "get patterns bank cmd" },
+        { RequestKind::requestSequence, {}, 30, 0, "get sequence cmd" },
+        { RequestKind::requestSequenceBank, { 1 }, 31, 1, "get sequence bank cmd" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        ASSERT_TRUE (h.link.queueRequest (c.kind, c.payload.data(), (int) c.payload.size()));
+        h.pass();
+        EXPECT_EQ (h.link.getStatusText (1), juce::String ("SysEx: ") + c.text);
+        ASSERT_FALSE (h.sim.receivedCommands().empty());
+        EXPECT_EQ (h.sim.receivedCommands().back().command, c.command);
+        EXPECT_EQ (h.sim.receivedCommands().back().argument, c.argument);
+        EXPECT_FALSE (h.link.isRequestPending());
+        h.settle();
+        h.tick();
+    }
+
+    // A bank request without its bank byte runs as nothing.
+    const auto commandsBefore = h.sim.receivedCommands().size();
+    ASSERT_TRUE (h.link.queueRequest (RequestKind::requestPatchBank));
+    h.settle();
+    EXPECT_FALSE (h.link.isRequestPending());
+    EXPECT_EQ (h.sim.receivedCommands().size(), commandsBefore);
+}
+
+TEST_F (LinkEndToEnd, EveryReplyRowIsCheckedShownAndHandedToItsPage)
+{
+    struct Case { RequestKind kind; Bytes payload; int tab; const char* text; DeliveryKind delivery; Bytes expected; };
+    const Case cases[] = {
+        { RequestKind::requestPatch, {}, 2, "Received patch", DeliveryKind::patch, h.sim.currentPatch() },
+        { RequestKind::requestPatchBank, { 1 }, 2, "Received patch bank", DeliveryKind::patchBank, h.sim.patchBank (1) },
+        { RequestKind::requestPattern, {}, 2, "Received pattern", DeliveryKind::pattern, h.sim.currentPattern() },
+        { RequestKind::requestPatternBank, { 2 }, 2, "Received pattern bank", DeliveryKind::patternBank, h.sim.patternBank (2) },
+        { RequestKind::requestSequence, {}, 2, "Received sequence", DeliveryKind::sequence, h.sim.currentSequence() },
+        { RequestKind::requestSequenceBank, { 1 }, 2, "Received sequence bank", DeliveryKind::sequenceBank, h.sim.sequenceBank (1) },
+        { RequestKind::requestSetup, {}, 3, "Received setup data", DeliveryKind::setupData, h.sim.setupData() },
+        { RequestKind::requestInfo, {}, 3, "Received Kelvo info", DeliveryKind::deviceInfo, h.sim.deviceInfo() },
+        { RequestKind::requestBulk, {}, 3, "Received bulk data", DeliveryKind::bulkData, h.sim.bulkImage() },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        h.link.setShownTab (c.tab);
+        h.view.deliveries.clear();
+        ASSERT_TRUE (h.request (c.kind, c.payload));
+        EXPECT_EQ (h.link.getStatusText (0), c.text);
+        EXPECT_EQ (h.view.lastTraffic (0), c.text);
+        ASSERT_EQ (h.view.deliveries.size(), 1u);
+        EXPECT_EQ (h.view.deliveries[0].kind, c.delivery);
+        EXPECT_TRUE (h.view.deliveries[0].data == c.expected);
+        EXPECT_FALSE (h.link.replyOutstanding.load());
+    }
+
+    // The status reply: its text, nothing handed over.
+    h.view.deliveries.clear();
+    ASSERT_TRUE (h.request (RequestKind::requestStatus, { 0 }));
+    EXPECT_EQ (h.link.getStatusText (0), "Received status");
+    EXPECT_TRUE (h.view.deliveries.empty());
+}
+
+TEST_F (LinkEndToEnd, PatchRepliesGoWhereTheShownTabSays)
+{
+    const auto other = SimRecord::make (SimRecord::Kind::patch, "Other Patch", 77);
+    ASSERT_TRUE (h.sim.setCurrentPatch (other));
+    const auto before = h.editBuffer();
+
+    // Settings tab: dropped, but the request is answered.
+    h.link.setShownTab (1);
+    h.link.getStatusText (0);
+    h.link.setStatusText ("-", 0);
+    ASSERT_TRUE (h.request (RequestKind::requestPatch));
+    EXPECT_EQ (h.link.getStatusText (0).startsWith ("Received SysEx"), true);
+    EXPECT_TRUE (h.view.deliveries.empty());
+    EXPECT_FALSE (h.link.replyOutstanding.load());
+    EXPECT_EQ (h.editBuffer(), before);
+
+    // A patch bank on the Edit tab is dropped too.
+    h.link.setShownTab (0);
+    ASSERT_TRUE (h.request (RequestKind::requestPatchBank, { 0 }));
+    EXPECT_TRUE (h.view.deliveries.empty());
+
+    // A patch on the Edit tab becomes the current preset; the next tick reloads the panel.
+    const int reloads = h.view.panelReloads;
+    ASSERT_TRUE (h.link.queueRequest (RequestKind::requestPatch));
+    h.settle();
+    EXPECT_EQ (h.link.getStatusText (0), "Received patch");
+    EXPECT_EQ (h.editBuffer(), other);
+    EXPECT_EQ (h.storedPreset(), other);
+    EXPECT_TRUE (h.link.refreshPending.load());
+    h.tick();
+    EXPECT_EQ (h.view.panelReloads, reloads + 1);
+    EXPECT_FALSE (h.link.refreshPending.load());
+    EXPECT_TRUE (h.view.deliveries.empty());
+}
+
+TEST_F (LinkEndToEnd, BulkUploadThenDownloadIsByteIdentical)
+{
+    const auto image = noise (3145728, 42);
+    ASSERT_TRUE (h.link.queueRequest (RequestKind::uploadBulk, image.data(), (int) image.size()));
+    const uint32_t sentAt = h.clock.nowMs();
+    h.settle();
+
+    EXPECT_EQ (h.sim.bulkImage(), image);
+    std::vector<std::array<uint8_t, 3>> headers;
+    for (const auto& t : h.sim.receivedTransfers())
+        if (t.command == 13)
+        {
+            EXPECT_TRUE (t.crcOk && t.lengthOk && t.stored);
+            headers.push_back ({ t.x1, t.x2, t.x3 });
+        }
+    const std::vector<std::array<uint8_t, 3>> expectedHeaders {
+        { 0, 0, 96 }, { 0, 96, 96 }, { 1, 64, 96 }, { 2, 32, 96 }, { 3, 0, 96 }, { 3, 96, 96 }, { 4, 64, 96 }, { 5, 32, 96 }
+    };
+    EXPECT_EQ (headers, expectedHeaders);
+
+    // Each chunk after the first starts 10000 byte-times after the previous one ends.
+    const auto rate = h.link.sendRate.load();
+    uint64_t offset = 0;
+    int chunk = -1;
+    for (const auto& s : h.sent)
+    {
+        if (s.bytes.size() < 9 || s.bytes[7] != 13)
+            continue;
+        if (s.bytes[8] == 'G')
+        {
+            if (++chunk > 0)
+                offset += 10000;
+            const uint32_t due = sentAt + 20 + (uint32_t) (offset * 1000 / rate);
+            EXPECT_FALSE (isBefore (s.at, due)) << chunk;
+            EXPECT_TRUE (isBefore (s.at, due + 6)) << chunk;
+        }
+        offset += s.bytes.size();
+    }
+    EXPECT_EQ (chunk, 7);
+
+    h.link.setShownTab (3);
+    ASSERT_TRUE (h.request (RequestKind::requestBulk));
+    ASSERT_NE (h.lastDelivery(), nullptr);
+    EXPECT_EQ (h.lastDelivery()->kind, DeliveryKind::bulkData);
+    EXPECT_TRUE (h.lastDelivery()->data == image);
+}
+
+TEST_F (LinkEndToEnd, ABulkUploadRefusedAsBusySendsNoChunk)
+{
+    ASSERT_TRUE (h.link.queueRequest (RequestKind::sendEditBuffer));
+    h.pass(); // the edit buffer's packets are queued: busy until the last is due
+    const auto image = noise (3145728, 1);
+    ASSERT_TRUE (h.link.queueRequest (RequestKind::uploadBulk, image.data(), (int) image.size()));
+    h.pass();
+    EXPECT_EQ (h.link.getStatusText (1), "Already busy sending!");
+    EXPECT_FALSE (h.link.isRequestPending());
+    h.settle();
+    EXPECT_TRUE (h.sentSysExWithCommand (13).empty());
+}
+
+TEST_F (LinkEndToEnd, SetupRoundTripDeviceInfoAndFirmware)
+{
+    const auto setup = noise (256, 3);
+    ASSERT_TRUE (h.request (RequestKind::uploadSetup, setup));
+    EXPECT_EQ (h.sim.setupData(), setup);
+
+    h.link.setShownTab (3);
+    ASSERT_TRUE (h.request (RequestKind::requestSetup));
+    ASSERT_NE (h.lastDelivery(), nullptr);
+    EXPECT_EQ (h.lastDelivery()->kind, DeliveryKind::setupData);
+    EXPECT_EQ (h.lastDelivery()->data, setup);
+
+    ASSERT_TRUE (h.request (RequestKind::requestInfo));
+    EXPECT_EQ (h.lastDelivery()->kind, DeliveryKind::deviceInfo);
+    EXPECT_EQ (h.lastDelivery()->data, h.sim.deviceInfo());
+
+    for (size_t size : { 200u, 256u, 70001u })
+    {
+        const auto firmware = noise (size, (uint32_t) size, 0x7F);
+        ASSERT_TRUE (h.request (RequestKind::uploadFirmware, firmware));
+        EXPECT_TRUE (h.sim.firmwareComplete());
+        EXPECT_EQ (h.sim.firmwareImage(), firmware);
+    }
+}
+
+TEST_F (LinkEndToEnd, PresetLoadRenameResetPageAndProgramChange)
+{
+    auto& settings = h.processor->pluginSettings;
+
+    ASSERT_TRUE (h.request (RequestKind::programChange, { 4 }));
+    EXPECT_EQ (h.sim.currentProgram(), 4);
+    EXPECT_EQ (h.link.currentPatchNumber.load(), 4);
+
+    ASSERT_TRUE (h.request (RequestKind::loadPreset, { 3 }));
+    EXPECT_EQ (settings.getCurrentPresetIndex(), 3);
+    EXPECT_EQ (h.processor->getCurrentProgram(), 3);
+    EXPECT_EQ (h.sim.currentPatch(), h.editBuffer());
+    ASSERT_FALSE (h.sim.receivedTransfers().empty());
+    EXPECT_EQ (h.sim.receivedTransfers().back().x2, 4); // to the program last chosen
+
+    // A preset index above 49 selects nothing; the edit buffer still goes.
+    const auto transfers = h.sim.receivedTransfers().size();
+    ASSERT_TRUE (h.request (RequestKind::loadPreset, { 50 }));
+    EXPECT_EQ (settings.getCurrentPresetIndex(), 3);
+    EXPECT_EQ (h.sim.receivedTransfers().size(), transfers + 1);
+
+    // Rename: nothing is sent; the next status reply differs and brings the new name over.
+    Bytes name (17, 0);
+    std::memcpy (name.data(), "Renamed Sound   ", 16);
+    const auto sentBefore = h.sent.size();
+    ASSERT_TRUE (h.request (RequestKind::renamePreset, name));
+    EXPECT_EQ (h.sent.size(), sentBefore);
+    EXPECT_EQ (settings.getCurrentPresetName(), "Renamed Sound   ");
+    EXPECT_EQ (h.link.lastSentPatchCrc.load(), patchCrc (h.editBuffer()));
+    h.clock.advance (1001);
+    h.tick();
+    h.settle();
+    EXPECT_EQ (SimRecord::nameOf (h.sim.currentPatch().data()), "Renamed Sound   ");
+
+    // Reset page: object 10's block back to its defaults, sent, and the panel reloaded.
+    ASSERT_TRUE (h.request (RequestKind::resetPage, { 10, 0, 0, 0 }));
+    const auto buffer = h.editBuffer();
+    PatchField field;
+    ASSERT_TRUE (findPatchField (10, 11, field));
+    EXPECT_EQ (readPatchField (buffer.data(), field), 312076);
+    EXPECT_EQ (h.sim.currentPatch(), buffer);
+    h.settle();
+    h.tick();
+    EXPECT_GE (h.view.panelReloads, 1);
+}
+
+TEST_F (LinkEndToEnd, StatusMismatchResendsTheEditBufferAtMostFiveTimesInARow)
+{
+    // A poll that matches starts the count afresh.
+    h.clock.advance (1001);
+    h.tick();
+    h.settle();
+
+    const auto other = SimRecord::make (SimRecord::Kind::patch, "Elsewhere", 5);
+    std::vector<size_t> sends;
+    for (int poll = 0; poll < 7; ++poll)
+    {
+        ASSERT_TRUE (h.sim.setCurrentPatch (other));
+        const auto before = h.sentSysExWithCommand (50).size();
+        h.clock.advance (1001);
+        h.tick();   // posts the status request
+        h.settle(); // runs it, parses the reply, runs a re-send if one was posted
+        sends.push_back (h.sentSysExWithCommand (50).size() > before ? 1 : 0);
+    }
+    EXPECT_EQ (sends, (std::vector<size_t> { 1, 1, 1, 1, 1, 0, 1 }));
+}
+
+TEST_F (LinkEndToEnd, LiveScreenshotsChainOnTheEditTab)
+{
+    h.link.liveScreenshotFlag = true;
+    h.sim.setPixel (3, 4, 9);
+
+    // Not on the Settings tab; at once when the Edit tab is selected.
+    h.pass();
+    EXPECT_TRUE (h.sentSysExWithCommand (16).empty());
+    h.link.setShownTab (0);
+    h.pass();
+    ASSERT_EQ (h.sentSysExWithCommand (16).size(), 1u);
+
+    // Each parsed reply asks for the next one in the same pass (replies that come while a
+    // delivery still waits for the timer are dropped, and the chain goes on).
+    for (int i = 2; i <= 4; ++i)
+    {
+        h.pass();
+        EXPECT_EQ (h.sentSysExWithCommand (16).size(), (size_t) i);
+    }
+    h.tick();
+    h.pass();
+    EXPECT_EQ (h.link.getStatusText (0), "Received screenshot");
+    h.tick();
+    ASSERT_NE (h.lastDelivery(), nullptr);
+    EXPECT_EQ (h.lastDelivery()->kind, DeliveryKind::screenshot);
+    EXPECT_EQ (h.lastDelivery()->data, h.sim.screen());
+
+    h.sim.setCompressedScreenshots (false);
+    h.pass(); // the compressed reply asked for before
+    h.tick();
+    h.pass();
+    EXPECT_EQ (h.link.getStatusText (0), "Received screenshot (uncompressed)");
+    h.tick();
+    EXPECT_EQ (h.lastDelivery()->data, h.sim.screen());
+}
+
+TEST_F (LinkEndToEnd, HostAutomationReachesTheSynthAsNrpn)
+{
+    auto* level = h.processor->getHostParameter (10); // "OSC1 Level", object 2 parameter 1
+    ASSERT_NE (level, nullptr);
+    *static_cast<juce::AudioParameterInt*> (level) = 4095;
+    h.settle();
+    ASSERT_FALSE (h.sim.receivedNrpns().empty());
+    const auto n = h.sim.receivedNrpns().back();
+    EXPECT_EQ ((Bytes { n.object, n.parameter, n.msb, n.lsb }), (Bytes { 2, 1, 95, 127 }));
+
+    // The edit buffer follows the host too.
+    PatchField field;
+    ASSERT_TRUE (findPatchField (2, 1, field));
+    EXPECT_EQ (readPatchField (h.editBuffer().data(), field) + readObjectBias (h.editBuffer().data(), 2), 4095);
+}
+
+TEST_F (LinkEndToEnd, AKnobTurnedOnTheSynthReachesTheEditBufferAndTheHostParameter)
+{
+    for (auto& m : h.sim.turnKnob (2, 1, 8192 + 1234))
+        h.waiting.push_back (m);
+    h.settle();
+    PatchField field;
+    ASSERT_TRUE (findPatchField (2, 1, field));
+    const auto buffer = h.editBuffer();
+    EXPECT_EQ (readPatchField (buffer.data(), field) + readObjectBias (buffer.data(), 2), 1234);
+    EXPECT_EQ (h.link.getStatusText (0), "Data Entry (fine) 82"); // 8192 + 1234 = 73 x 128 + 82
+
+    h.tick();
+    auto* level = static_cast<juce::AudioParameterInt*> (h.processor->getHostParameter (10));
+    EXPECT_EQ (level->get(), 1234);
+    // Nothing was sent back.
+    h.settle();
+    EXPECT_TRUE (h.sentChannelMessages().empty());
+}
+
+TEST_F (LinkEndToEnd, HostMidiIsPassedThroughAndHostNrpnResetsTheSendCache)
+{
+    juce::AudioBuffer<float> audio (2, 64);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage (0x90, 60, 100), 0);
+    h.processor->processBlock (audio, midi);
+    h.settle();
+    EXPECT_EQ (h.link.getStatusText (2), "Note on: C1 vel = 100");
+    EXPECT_EQ (h.link.getStatusText (1), "Note on: C1 vel = 100");
+
+    midi.clear();
+    midi.addEvent (juce::MidiMessage (0xC0, 7), 1);
+    h.processor->processBlock (audio, midi);
+    h.settle();
+    const auto channel = h.sentChannelMessages();
+    ASSERT_EQ (channel.size(), 2u);
+    EXPECT_EQ (channel[0], (Bytes { 0x90, 60, 100 }));
+    EXPECT_EQ (channel[1], (Bytes { 0xC0, 7 }));
+    EXPECT_EQ (h.link.getStatusText (2), "data received");
+    EXPECT_EQ (h.link.getStatusText (1), "2 bytes 192 7 ");
+
+    // Controllers sent per automation move of one parameter; a host CC 99 in between makes
+    // the next move send the whole form again.
+    auto* level = static_cast<juce::AudioParameterInt*> (h.processor->getHostParameter (10));
+    auto controllersOfNextMove = [&] (int value)
+    {
+        const auto before = h.sentChannelMessages().size();
+        *level = value;
+        h.settle();
+        return h.sentChannelMessages().size() - before;
+    };
+    controllersOfNextMove (100);
+    controllersOfNextMove (101);
+    EXPECT_EQ (controllersOfNextMove (102), 1u);
+
+    juce::MidiBuffer nrpn;
+    nrpn.addEvent (juce::MidiMessage::controllerEvent (1, 99, 9), 0);
+    h.processor->processBlock (audio, nrpn);
+    h.settle();
+    EXPECT_EQ (controllersOfNextMove (103), 4u);
+}
+
+TEST_F (LinkEndToEnd, TheStatusPollNeverDisplacesAPendingRequestWithoutAnEditor)
+{
+    LinkHarness fresh;
+    fresh.link.detachEditor();
+    ASSERT_TRUE (fresh.link.queueRequest (RequestKind::loadPreset, Bytes { 3 }.data(), 1));
+    fresh.clock.advance (1001);
+    fresh.tick(); // opens the devices and tries to post the status request
+    EXPECT_EQ (fresh.link.getPendingKind(), RequestKind::loadPreset);
+    fresh.settle();
+    EXPECT_EQ (fresh.processor->pluginSettings.getCurrentPresetIndex(), 3);
+
+    // Otherwise, without an editor, the newest posting still wins.
+    ASSERT_TRUE (fresh.link.queueRequest (RequestKind::requestPatch));
+    ASSERT_TRUE (fresh.link.queueRequest (RequestKind::requestInfo));
+    EXPECT_EQ (fresh.link.getPendingKind(), RequestKind::requestInfo);
+}
+
+TEST_F (LinkEndToEnd, WithAnEditorOpenPostingsAreRefusedWhileOneIsPending)
+{
+    LinkHarness fresh; // no device open yet
+    ASSERT_TRUE (fresh.link.queueRequest (RequestKind::requestPatch));
+    EXPECT_FALSE (fresh.link.queueRequest (RequestKind::requestInfo));
+    EXPECT_FALSE (fresh.link.queueRequestWithByte (RequestKind::loadPreset, 2));
+    const uint8_t note[3] { 0x90, 60, 1 }, record[4] { 2, 1, 64, 0 };
+    EXPECT_TRUE (fresh.link.queueRequest (RequestKind::shortMessage, note, 3));
+    EXPECT_TRUE (fresh.link.queueRequest (RequestKind::parameterRecord, record, 4));
+    EXPECT_TRUE (fresh.link.queueRequest (RequestKind::refreshPanel));
+    fresh.pass();
+    EXPECT_EQ (fresh.link.getPendingKind(), RequestKind::requestPatch);
+    fresh.tick();
+    EXPECT_TRUE (fresh.view.requestLed);
+
+    // Wrong payloads and unknown kinds never reach the slot.
+    EXPECT_FALSE (h.link.queueRequest ((RequestKind) 0));
+    EXPECT_FALSE (h.link.queueRequest ((RequestKind) 22));
+    const Bytes shortBulk (4096, 0), shortName (5, 'A'), setup (255, 0);
+    EXPECT_FALSE (h.link.queueRequest (RequestKind::uploadBulk, shortBulk.data(), (int) shortBulk.size()));
+    EXPECT_FALSE (h.link.queueRequest (RequestKind::renamePreset, shortName.data(), (int) shortName.size()));
+    EXPECT_FALSE (h.link.queueRequest (RequestKind::uploadSetup, setup.data(), (int) setup.size()));
+    EXPECT_FALSE (h.link.isRequestPending());
+}
+
+TEST_F (LinkEndToEnd, ARefusedCommandWaitsForNoReplyAndALostReplyLapses)
+{
+    h.link.liveScreenshotFlag = true;
+    h.link.setShownTab (0);
+    h.simAnswers = false;
+
+    // Refused as busy: nothing is outstanding, screenshots go on once the transfer is out.
+    ASSERT_TRUE (h.link.queueRequest (RequestKind::sendEditBuffer));
+    h.pass();
+    ASSERT_TRUE (h.link.queueRequest (RequestKind::requestPatch));
+    h.pass();
+    EXPECT_EQ (h.link.getStatusText (1), "Already busy sending!");
+    EXPECT_FALSE (h.link.replyOutstanding.load());
+
+    // A request whose reply never comes pauses screenshots only for a while.
+    h.settle();
+    ASSERT_TRUE (h.link.queueRequest (RequestKind::requestPatch));
+    h.pass();
+    EXPECT_TRUE (h.link.replyOutstanding.load());
+    const auto shots = h.sentSysExWithCommand (16).size();
+    h.clock.advance (2000);
+    h.pass();
+    EXPECT_EQ (h.sentSysExWithCommand (16).size(), shots);
+    h.clock.advance (MIDIProcessor::replyTimeoutMs);
+    h.pass();
+    EXPECT_FALSE (h.link.replyOutstanding.load());
+    EXPECT_EQ (h.sentSysExWithCommand (16).size(), shots + 1);
+}
+
+TEST_F (LinkEndToEnd, TwoInstancesKeepTheirOwnScreenshotClocks)
+{
+    LinkHarness second;
+    second.connect();
+    for (auto* x : { &h, &second })
+    {
+        x->link.liveScreenshotFlag = true;
+        x->link.setShownTab (0);
+        x->simAnswers = false;
+    }
+    h.pass();
+    second.pass();
+    EXPECT_EQ (h.sentSysExWithCommand (16).size(), 1u);
+    EXPECT_EQ (second.sentSysExWithCommand (16).size(), 1u);
+}
+
+TEST_F (LinkEndToEnd, EveryInjectedFaultIsShownStoresNothingAndTheNextRequestWorks)
+{
+    using Fault = KelvoSim::Fault;
+    // A reply of the wrong length leaves the request waiting; a failed checksum ends it.
+    struct Case { Fault fault; const char* text; bool stillOutstanding; };
+    const Case cases[] = {
+        { Fault::badCrc, "CRC error!", false },
+        { Fault::wrongLength, "Incorrect sysex length: 4099 Expected: 4100", true },
+        { Fault::droppedPacket, "Incorrect sysex length: 4036 Expected: 4100", true },
+        { Fault::foreignIdInPacket, "aborted - SysEx not received correctly", true },
+        { Fault::noReply, nullptr, true },
+        { Fault::strayJPacket, "Received patch", false },
+        { Fault::shortPacket, "Received patch", false },
+        { Fault::strayF7, "Received patch", false },
+    };
+    h.link.setShownTab (0);
+    h.messagesPerPass = 1;
+
+    // Lets a lost reply's flag lapse and the second's status exchange run and be handed over.
+    auto quiesce = [this]
+    {
+        h.clock.advance (MIDIProcessor::replyTimeoutMs);
+        h.tick();
+        h.settle();
+        h.tick();
+    };
+
+    uint32_t seed = 100;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ((int) c.fault);
+        quiesce();
+        const auto incoming = SimRecord::make (SimRecord::Kind::patch, "Incoming", ++seed);
+        ASSERT_TRUE (h.sim.setCurrentPatch (incoming));
+        const auto before = h.editBuffer();
+        const bool harmless = c.text != nullptr && juce::String (c.text) == "Received patch";
+
+        for (auto& history : h.statusHistory)
+            history.clear();
+        h.sim.armFault (c.fault);
+        ASSERT_TRUE (h.request (RequestKind::requestPatch));
+        if (c.text != nullptr)
+            EXPECT_TRUE (h.statusHistory[0].contains (c.text)) << h.statusHistory[0].joinIntoString (" | ");
+        EXPECT_EQ (h.link.replyOutstanding.load(), c.stillOutstanding);
+
+        if (harmless)
+        {
+            EXPECT_EQ (h.editBuffer(), incoming);
+            continue;
+        }
+        EXPECT_EQ (h.editBuffer(), before);
+        EXPECT_EQ (h.storedPreset(), before);
+
+        // The next request works.
+        h.sim.armFault (Fault::none);
+        quiesce();
+        ASSERT_TRUE (h.sim.setCurrentPatch (incoming));
+        ASSERT_TRUE (h.request (RequestKind::requestPatch));
+        EXPECT_EQ (h.link.getStatusText (0), "Received patch");
+        EXPECT_EQ (h.editBuffer(), incoming);
+    }
+}
+
+TEST_F (LinkEndToEnd, PassWaitsRecordsInOrderAndTheOnceASecondStatus)
+{
+    // Five panel records: one pass sends five NRPN messages in order (CC 38 always last).
+    for (uint8_t i = 0; i < 5; ++i)
+    {
+        const uint8_t record[4] { 24, 1, 64, i };
+        h.link.queueRequest (RequestKind::parameterRecord, record, 4);
+    }
+    const auto before = h.sim.receivedNrpns().size();
+    h.pass();
+    h.settle();
+    ASSERT_EQ (h.sim.receivedNrpns().size(), before + 5);
+    for (uint8_t i = 0; i < 5; ++i)
+        EXPECT_EQ (h.sim.receivedNrpns()[before + i].lsb, i);
+
+    // Panel records did not ask for a panel reload; a refresh request does: the pass that turns
+    // it over returns 500, then 10 until the timer has reloaded the panel.
+    h.link.requestRefresh();
+    EXPECT_EQ (h.pass(), 500);
+    EXPECT_EQ (h.pass(), 10);
+    EXPECT_EQ (h.pass(), 10);
+    h.tick();
+    EXPECT_EQ (h.pass(), 500);
+
+    // Five records from the synthesizer: one tick moves five host parameters, in order.
+    for (int value : { 100, 200, 300, 400, 500 })
+        for (auto& m : h.sim.turnKnob (2, 1, 8192 + value))
+            h.waiting.push_back (m);
+    h.settle();
+    EXPECT_EQ (h.link.synthParameterFifo.getNumReady(), 20);
+    h.tick();
+    EXPECT_EQ (h.link.synthParameterFifo.getNumReady(), 0);
+    EXPECT_EQ (static_cast<juce::AudioParameterInt*> (h.processor->getHostParameter (10))->get(), 500);
+
+    // The status request goes out about once a second, with the auto-page-change flag.
+    h.link.autoPageChangeFlag = true;
+    const auto statuses = [&] { int n = 0; for (auto& c : h.sim.receivedCommands()) n += c.command == 17 ? 1 : 0; return n; };
+    h.clock.advance (1001);
+    const uint32_t polledAt = h.clock.nowMs();
+    h.tick();
+    h.settle();
+    const int polls = statuses();
+    h.clock.set (polledAt + 1000);
+    h.tick();
+    h.settle();
+    EXPECT_EQ (statuses(), polls);
+    h.clock.set (std::max (h.clock.nowMs(), polledAt + 1001));
+    h.tick();
+    h.settle();
+    EXPECT_EQ (statuses(), polls + 1);
+    EXPECT_EQ (h.sim.receivedCommands().back().argument, 1);
+}
+
+TEST_F (LinkEndToEnd, AScreenshotThatDecodesShortIsShownAndNotDrawn)
+{
+    // 4095 bytes of image: 255 codes for 16 bytes each and one for 15.
+    std::vector<uint8_t> compressed (255, 0xF9);
+    compressed.push_back (0xE9);
+    auto payload = compressed;
+    const uint32_t crc = payload.size() % 4 == 0 ? computeRecordCrc (payload.data(), payload.size()) : 0;
+    for (int i = 0; i < 4; ++i)
+        payload.push_back ((uint8_t) (crc >> (8 * i)));
+
+    // Packed as the synthesizer packs it: 64-byte pieces, 12-byte headers, a final 'I'.
+    for (size_t at = 0; at < payload.size(); at += 64)
+    {
+        const bool last = at + 64 >= payload.size();
+        std::vector<uint8_t> p { 0xF0, sysExManufacturerId[0], sysExManufacturerId[1], sysExManufacturerId[2], 6, 1, 0, 43,
+                                 (uint8_t) (last ? 'I' : (at == 0 ? 'G' : 'H')), 0, 0, 0 };
+        for (size_t g = at; g < std::min (payload.size(), at + 64); g += 7)
+        {
+            uint8_t msb = 0;
+            for (size_t i = 0; i < 7 && g + i < std::min (payload.size(), at + 64); ++i)
+                msb |= (uint8_t) ((payload[g + i] >> 7) << (6 - i));
+            p.push_back (msb);
+            for (size_t i = 0; i < 7 && g + i < std::min (payload.size(), at + 64); ++i)
+                p.push_back (payload[g + i] & 0x7F);
+        }
+        p.push_back (0xF7);
+        h.waiting.push_back (p);
+    }
+    h.link.setShownTab (0);
+    h.view.deliveries.clear();
+    h.settle();
+    h.tick();
+    EXPECT_EQ (h.link.getStatusText (0), "bitmap  - incorrect num of byes decoded: 4095");
+    EXPECT_TRUE (h.view.deliveries.empty());
+}

@@ -1,0 +1,173 @@
+#pragma once
+
+#include "KelvoEditPluginAudioProcessor.h"
+#include "KelvoSim.h"
+#include "MIDIProcessor.h"
+#include "RecordingEditorView.h"
+#include "SysExProtocol.h"
+#include "VirtualMidiBackend.h"
+
+#include <deque>
+#include <memory>
+
+// The link in test mode against the simulated Kelvo-6 on virtual ports: a manual clock, no
+// worker thread, timer or sending threads. Tests post requests, then step the worker passes
+// and timer ticks by hand; the sim's replies reach the link's input only as fast as its FIFO
+// takes them, as a real input would deliver them.
+class LinkHarness
+{
+public:
+    using Bytes = std::vector<uint8_t>;
+    static constexpr const char* deviceName = "Kelvo-6 MIDI 1";
+
+    LinkHarness()
+    {
+        MIDITransceiver::resetBusyWindow();
+        ports.addInput (deviceName);
+        ports.addOutput (deviceName);
+        ports.setOutputSink (deviceName, [this] (const juce::MidiMessage& m) { carry (m); });
+
+        link.attachEditor (&view);
+        link.setShownTab (1);
+    }
+
+    ~LinkHarness()
+    {
+        link.detachEditor();
+        processor.reset();
+        MIDITransceiver::resetBusyWindow();
+    }
+
+    // The first second's tick: device scan, auto-connect and the first status request, which
+    // is then run and answered.
+    void connect()
+    {
+        clock.advance (1001);
+        link.timerCallback();
+        settle();
+        link.timerCallback();
+    }
+
+    // One worker pass with the sim's waiting replies moved in first, as far as they fit.
+    int pass()
+    {
+        link.deliverDueOutputs();
+        for (int moved = 0; moved < messagesPerPass && ! waiting.empty()
+                            && link.midiFromSynthFifo.getFreeSpace() >= (int) waiting.front().size();
+             ++moved)
+        {
+            ports.sendToInput (deviceName, juce::MidiMessage (waiting.front().data(), (int) waiting.front().size()));
+            waiting.pop_front();
+        }
+        const int wait = link.servicePass();
+        for (int line = 0; line < 3; ++line)
+        {
+            const auto text = link.getStatusText (line);
+            auto& history = statusHistory[(size_t) line];
+            if (history.isEmpty() || history[history.size() - 1] != text)
+                history.add (text);
+        }
+        return wait;
+    }
+
+    // Passes until nothing is queued, waiting or unread; the clock moves on as paced packets
+    // fall due. Every outgoing send is then over (the busy window lies behind the clock).
+    void settle (int maxPasses = 1000000)
+    {
+        for (int i = 0; i < maxPasses; ++i)
+        {
+            pass();
+            const bool queued = link.getNumQueuedOutputPackets() > 0;
+            const bool runnable = link.isRequestPending() && link.outputOpened.load();
+            if (! queued && waiting.empty() && ! link.midiFromSynthFifo.hasData() && ! runnable)
+                break;
+            if (queued)
+                clock.advance (5);
+        }
+        const auto until = MIDITransceiver::getBusyUntil();
+        if (isBefore (clock.nowMs(), until))
+            clock.set (until);
+        pass();
+    }
+
+    // A request run to its end, its reply parsed and handed over by one tick.
+    bool request (RequestKind kind, const Bytes& payload = {})
+    {
+        const bool accepted = link.queueRequest (kind, payload.data(), (int) payload.size());
+        settle();
+        link.timerCallback();
+        return accepted;
+    }
+
+    void tick() { link.timerCallback(); }
+
+    const RecordingEditorView::Delivery* lastDelivery() const
+    {
+        return view.deliveries.empty() ? nullptr : &view.deliveries.back();
+    }
+
+    // Everything the link sent to the synthesizer, in order, with the clock at delivery.
+    struct Sent
+    {
+        Bytes bytes;
+        uint32_t at;
+    };
+
+    std::vector<Bytes> sentSysExWithCommand (uint8_t command) const
+    {
+        std::vector<Bytes> out;
+        for (auto& s : sent)
+            if (s.bytes.size() > 8 && s.bytes[0] == 0xF0 && s.bytes[7] == command)
+                out.push_back (s.bytes);
+        return out;
+    }
+
+    std::vector<Bytes> sentChannelMessages() const
+    {
+        std::vector<Bytes> out;
+        for (auto& s : sent)
+            if (! s.bytes.empty() && s.bytes[0] != 0xF0)
+                out.push_back (s.bytes);
+        return out;
+    }
+
+    Bytes editBuffer()
+    {
+        Bytes b (4096);
+        processor->pluginSettings.getEditBuffer (b.data());
+        return b;
+    }
+
+    Bytes storedPreset()
+    {
+        Bytes b (4096);
+        processor->pluginSettings.getStoredPreset (b.data());
+        return b;
+    }
+
+    ManualClock clock { 1000 };
+    VirtualMidiBackend ports;
+    KelvoSim sim { sysExManufacturerId };
+    RecordingEditorView view;
+    std::unique_ptr<KelvoEditPluginAudioProcessor> processor =
+        std::make_unique<KelvoEditPluginAudioProcessor> (LinkOptions { &ports, &clock, false });
+    MIDIProcessor& link = *processor->midiProcessor;
+    std::vector<Sent> sent;
+    std::deque<Bytes> waiting;
+    bool simAnswers = true;
+    // How many of the sim's messages reach the input before each pass (one per pass lets a
+    // test see every text a reply's packets leave on the status lines).
+    int messagesPerPass = 1 << 30;
+    std::array<juce::StringArray, 3> statusHistory;
+
+private:
+    void carry (const juce::MidiMessage& m)
+    {
+        Bytes bytes (m.getRawData(), m.getRawData() + m.getRawDataSize());
+        sent.push_back ({ bytes, clock.nowMs() });
+        if (! simAnswers)
+            return;
+        for (auto& reply : sim.receive (bytes))
+            waiting.push_back (std::move (reply));
+    }
+};
