@@ -94,16 +94,16 @@ bool MIDIProcessor::postRequest (int kind, const uint8_t* payload, int length, R
     if (payload == nullptr || length < 0)
         length = 0;
 
-    switch ((RequestKind) kind)
+    switch (kind)
     {
-        case RequestKind::parameterRecord:
+        case (int) RequestKind::parameterRecord:
             if (length < 4)
                 return false;
             uiParameterFifo.write (payload, 4);
             wakeWorker();
             return true;
 
-        case RequestKind::shortMessage:
+        case (int) RequestKind::shortMessage:
         {
             if (length < 3)
                 return false;
@@ -113,7 +113,7 @@ bool MIDIProcessor::postRequest (int kind, const uint8_t* payload, int length, R
             return true;
         }
 
-        case RequestKind::refreshPanel:
+        case (int) RequestKind::refreshPanel:
             refreshRequested.store (true);
             recheckModified.store (true);
             wakeWorker();
@@ -228,15 +228,15 @@ void MIDIProcessor::processPending()
 
 void MIDIProcessor::runRequest (int kind)
 {
-    switch ((RequestKind) kind)
+    switch (kind)
     {
-        case RequestKind::requestBulk:     sendRequestCommand ("bulk FLASH data cmd", 12, 0); return;
-        case RequestKind::requestInfo:     sendRequestCommand ("Info request", 14, 0); return;
-        case RequestKind::requestSetup:    sendRequestCommand ("global setup data cmd", 15, 0); return;
-        case RequestKind::requestPatch:    sendRequestCommand ("get patch cmd", 20, 0); return;
-        case RequestKind::requestPattern:  sendRequestCommand ("get pattern cmd", 25, 0); return;
-        case RequestKind::requestSequence: sendRequestCommand ("get sequence cmd", 30, 0); return;
-        case RequestKind::sendEditBuffer:  sendEditBuffer(); return;
+        case (int) RequestKind::requestBulk:     sendRequestCommand ("bulk FLASH data cmd", 12, 0); return;
+        case (int) RequestKind::requestInfo:     sendRequestCommand ("Info request", 14, 0); return;
+        case (int) RequestKind::requestSetup:    sendRequestCommand ("global setup data cmd", 15, 0); return;
+        case (int) RequestKind::requestPatch:    sendRequestCommand ("get patch cmd", 20, 0); return;
+        case (int) RequestKind::requestPattern:  sendRequestCommand ("get pattern cmd", 25, 0); return;
+        case (int) RequestKind::requestSequence: sendRequestCommand ("get sequence cmd", 30, 0); return;
+        case (int) RequestKind::sendEditBuffer:  sendEditBuffer(); return;
         default: break;
     }
 
@@ -245,29 +245,29 @@ void MIDIProcessor::runRequest (int kind)
 
     const uint8_t byte = requestData[0];
 
-    switch ((RequestKind) kind)
+    switch (kind)
     {
-        case RequestKind::uploadFirmware:      sendFirmware(); break;
-        case RequestKind::uploadBulk:          uploadBulk(); break;
-        case RequestKind::requestStatus:       sendRequestCommand ("Status request", 17, byte); break;
-        case RequestKind::uploadSetup:         sendSysExStream (requestData.data(), requestData.size(), 0); break;
-        case RequestKind::requestPatchBank:    sendRequestCommand ("get bank patches cmd", 21, byte); break;
-        case RequestKind::requestPatternBank:  sendRequestCommand ("get patterns bank cmd", 26, byte); break;
-        case RequestKind::requestSequenceBank: sendRequestCommand ("get sequence bank cmd", 31, byte); break;
+        case (int) RequestKind::uploadFirmware:      sendFirmware(); break;
+        case (int) RequestKind::uploadBulk:          uploadBulk(); break;
+        case (int) RequestKind::requestStatus:       sendRequestCommand ("Status request", 17, byte); break;
+        case (int) RequestKind::uploadSetup:         sendSysExStream (requestData.data(), requestData.size(), 0); break;
+        case (int) RequestKind::requestPatchBank:    sendRequestCommand ("get bank patches cmd", 21, byte); break;
+        case (int) RequestKind::requestPatternBank:  sendRequestCommand ("get patterns bank cmd", 26, byte); break;
+        case (int) RequestKind::requestSequenceBank: sendRequestCommand ("get sequence bank cmd", 31, byte); break;
 
-        case RequestKind::programChange:
+        case (int) RequestKind::programChange:
             currentPatchNumber.store (byte);
             sendProgramChange (byte);
             break;
 
-        case RequestKind::resetPage:
+        case (int) RequestKind::resetPage:
             resetPage (requestData.data());
             recheckModified.store (true);
             refreshRequested.store (true);
             sendEditBuffer();
             break;
 
-        case RequestKind::loadPreset:
+        case (int) RequestKind::loadPreset:
             getPluginSettings().selectPreset (byte);
             recheckModified.store (true);
             refreshRequested.store (true);
@@ -275,7 +275,7 @@ void MIDIProcessor::runRequest (int kind)
             ownerProcessor.updateHostDisplay();
             break;
 
-        case RequestKind::renamePreset:
+        case (int) RequestKind::renamePreset:
             renameCurrentPreset();
             break;
 

@@ -9,15 +9,15 @@ bool RequestSlot::isSlotKind (int k) noexcept
 
 bool RequestSlot::takesNoPayload (int k) noexcept
 {
-    switch ((RequestKind) k)
+    switch (k)
     {
-        case RequestKind::requestBulk:
-        case RequestKind::requestInfo:
-        case RequestKind::requestSetup:
-        case RequestKind::requestPatch:
-        case RequestKind::requestPattern:
-        case RequestKind::requestSequence:
-        case RequestKind::sendEditBuffer:
+        case (int) RequestKind::requestBulk:
+        case (int) RequestKind::requestInfo:
+        case (int) RequestKind::requestSetup:
+        case (int) RequestKind::requestPatch:
+        case (int) RequestKind::requestPattern:
+        case (int) RequestKind::requestSequence:
+        case (int) RequestKind::sendEditBuffer:
             return true;
         default:
             return false;
@@ -29,18 +29,18 @@ bool RequestSlot::payloadAcceptable (int k, const uint8_t* p, size_t n) noexcept
     if (n > 0 && p == nullptr)
         return false;
 
-    switch ((RequestKind) k)
+    switch (k)
     {
-        case RequestKind::uploadFirmware:
+        case (int) RequestKind::uploadFirmware:
             // Firmware goes raw, so a byte above 0x7F would break the SysEx framing.
             return n >= firmwareMin && n <= firmwareMax
                 && std::all_of (p, p + n, [] (uint8_t b) { return b < 0x80; });
-        case RequestKind::uploadSetup:
+        case (int) RequestKind::uploadSetup:
             return n == setupSize;
-        case RequestKind::uploadBulk:
+        case (int) RequestKind::uploadBulk:
             // The upload reads eight whole chunks of the image.
             return n == bulkSize;
-        case RequestKind::renamePreset:
+        case (int) RequestKind::renamePreset:
             return n == renameSize;
         default:
             return true;

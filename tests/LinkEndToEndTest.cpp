@@ -391,6 +391,13 @@ TEST_F (LinkEndToEnd, HostMidiIsPassedThroughAndHostNrpnResetsTheSendCache)
     EXPECT_EQ (h.link.getStatusText (2), "data received");
     EXPECT_EQ (h.link.getStatusText (1), "2 bytes 192 7 ");
 
+    // The Edit page's keyboard: the link channel value goes into the status byte as it is.
+    const uint8_t key[3] { 0x90, 64, 80 };
+    ASSERT_TRUE (h.link.queueRequest (RequestKind::shortMessage, key, 3));
+    h.settle();
+    EXPECT_EQ (h.sentChannelMessages().back(), (Bytes { 0x91, 64, 80 }));
+    EXPECT_EQ (h.link.getStatusText (1), "Note on: E1 vel = 80");
+
     // Controllers sent per automation move of one parameter; a host CC 99 in between makes
     // the next move send the whole form again.
     auto* level = static_cast<juce::AudioParameterInt*> (h.processor->getHostParameter (10));
@@ -541,7 +548,9 @@ TEST_F (LinkEndToEnd, EveryInjectedFaultIsShownStoresNothingAndTheNextRequestWor
         h.sim.armFault (c.fault);
         ASSERT_TRUE (h.request (RequestKind::requestPatch));
         if (c.text != nullptr)
+        {
             EXPECT_TRUE (h.statusHistory[0].contains (c.text)) << h.statusHistory[0].joinIntoString (" | ");
+        }
         EXPECT_EQ (h.link.replyOutstanding.load(), c.stillOutstanding);
 
         if (harmless)
