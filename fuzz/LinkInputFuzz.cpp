@@ -17,6 +17,9 @@
 #include <cstdint>
 #include <vector>
 
+extern "C" int LLVMFuzzerInitialize (int*, char***);
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+
 namespace
 {
 juce::ScopedJuceInitialiser_GUI* runtime = nullptr;

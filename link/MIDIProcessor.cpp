@@ -12,7 +12,6 @@
 
 namespace
 {
-constexpr int patchSize = 4096;
 constexpr int libraryTab = 2;
 constexpr int editTab = 0;
 

@@ -29,7 +29,7 @@ enum SendKind
     hostNrpn = 12
 };
 
-constexpr int synthLine = 0, hostLine = 2, outputLine = 1;
+constexpr int synthLine = 0, hostLine = 2;
 } // namespace
 
 MIDITransceiver::MIDITransceiver (const LinkOptions& options)
