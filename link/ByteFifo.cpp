@@ -41,33 +41,21 @@ int ByteFifo::readRecords (void* destination, int recordSize) noexcept
     if (recordSize <= 0)
         return 0;
 
-    const int r = readPos.load (std::memory_order_relaxed);
-    const int w = writePos.load (std::memory_order_acquire);
-    const int ready = w >= r ? w - r : size - (r - w);
-    const int n = ready - ready % recordSize;
-
-    if (n == 0)
-        return 0;
-
-    auto* dst = static_cast<uint8_t*> (destination);
-    const int first = std::min (n, size - r);
-    std::memcpy (dst, buffer.get() + r, (size_t) first);
-    std::memcpy (dst + first, buffer.get(), (size_t) (n - first));
-
-    readPos.store ((r + n) % size, std::memory_order_release);
-    return n;
+    const int ready = getNumReady();
+    return takeOut (destination, ready - ready % recordSize);
 }
 
 int ByteFifo::read (void* destination, int n) noexcept
 {
-    const int r = readPos.load (std::memory_order_relaxed);
-    const int w = writePos.load (std::memory_order_acquire);
-    const int ready = w >= r ? w - r : size - (r - w);
-    n = std::max (0, std::min (n, ready));
+    return takeOut (destination, std::min (n, getNumReady()));
+}
 
-    if (n == 0)
+int ByteFifo::takeOut (void* destination, int n) noexcept
+{
+    if (n <= 0)
         return 0;
 
+    const int r = readPos.load (std::memory_order_relaxed);
     auto* dst = static_cast<uint8_t*> (destination);
     const int first = std::min (n, size - r);
     std::memcpy (dst, buffer.get() + r, (size_t) first);

@@ -27,6 +27,9 @@ public:
     int getSize() const noexcept { return size; }
 
 private:
+    // Copies n ready bytes (n <= ready) to the destination and frees them.
+    int takeOut (void* destination, int n) noexcept;
+
     const int size;
     std::unique_ptr<uint8_t[]> buffer;
     std::atomic<int> readPos { 0 }, writePos { 0 };
