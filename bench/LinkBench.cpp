@@ -72,7 +72,9 @@ BENCHMARK (BM_ReceiveBulkReply)->Unit (benchmark::kMillisecond);
 // Target: an idle link (no device, no editor, no traffic) costs under 0.1 % of a core: the
 // worker, which sleeps 500 ms between passes, and the 40 ms timer on the message thread.
 // The message loop blocks between messages, as a host's does. JUCE's own timer thread, which
-// serves every timer in the process, is reported apart.
+// serves every timer in the process, is counted only in the process figure. BM_EmptyTimerCpu
+// is the floor under the link's figure: what JUCE's dispatch of any 40 ms timer costs the
+// message thread on the same machine.
 #include "KelvoEditPluginAudioProcessor.h"
 #include "MIDIProcessor.h"
 #include "VirtualMidiBackend.h"
@@ -134,6 +136,41 @@ static void BM_IdleLinkCpu (benchmark::State& state)
     state.counters["process_cpu_percent_of_a_core"] = 100.0 * processCpu / wall;
 }
 BENCHMARK (BM_IdleLinkCpu)->Arg (5000)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+static void BM_EmptyTimerCpu (benchmark::State& state)
+{
+    struct EmptyTimer final : juce::Timer
+    {
+        void timerCallback() override {}
+    };
+
+    juce::ScopedJuceInitialiser_GUI runtime;
+    auto* messages = juce::MessageManager::getInstance();
+    EmptyTimer timer;
+    timer.startTimer (40);
+    double cpu = 0, wall = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        messages->runDispatchLoopUntil (500);
+        state.ResumeTiming();
+
+        const double cpu0 = cpuSeconds (CLOCK_THREAD_CPUTIME_ID);
+        const double wall0 = juce::Time::getMillisecondCounterHiRes();
+        std::thread stopper ([messages, ms = state.range (0)]
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (ms));
+            messages->stopDispatchLoop();
+        });
+        messages->runDispatchLoop();
+        cpu += cpuSeconds (CLOCK_THREAD_CPUTIME_ID) - cpu0;
+        wall += (juce::Time::getMillisecondCounterHiRes() - wall0) * 1e-3;
+        stopper.join();
+    }
+    timer.stopTimer();
+    state.counters["message_thread_cpu_percent_of_a_core"] = 100.0 * cpu / wall;
+}
+BENCHMARK (BM_EmptyTimerCpu)->Arg (5000)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 
 // One idle tick of the timer (no editor, no device), called directly.
 static void BM_IdleTimerTick (benchmark::State& state)
