@@ -229,12 +229,12 @@ void MIDIProcessor::runRequest (int kind)
 {
     switch (kind)
     {
-        case (int) RequestKind::requestBulk:     sendRequestCommand ("bulk FLASH data cmd", 12, 0); return;
-        case (int) RequestKind::requestInfo:     sendRequestCommand ("Info request", 14, 0); return;
-        case (int) RequestKind::requestSetup:    sendRequestCommand ("global setup data cmd", 15, 0); return;
-        case (int) RequestKind::requestPatch:    sendRequestCommand ("get patch cmd", 20, 0); return;
-        case (int) RequestKind::requestPattern:  sendRequestCommand ("get pattern cmd", 25, 0); return;
-        case (int) RequestKind::requestSequence: sendRequestCommand ("get sequence cmd", 30, 0); return;
+        case (int) RequestKind::requestBulk:     sendCommand ("bulk FLASH data cmd", 12, 0); return;
+        case (int) RequestKind::requestInfo:     sendCommand ("Info request", 14, 0); return;
+        case (int) RequestKind::requestSetup:    sendCommand ("global setup data cmd", 15, 0); return;
+        case (int) RequestKind::requestPatch:    sendCommand ("get patch cmd", 20, 0); return;
+        case (int) RequestKind::requestPattern:  sendCommand ("get pattern cmd", 25, 0); return;
+        case (int) RequestKind::requestSequence: sendCommand ("get sequence cmd", 30, 0); return;
         case (int) RequestKind::sendEditBuffer:  sendEditBuffer(); return;
         default: break;
     }
@@ -248,11 +248,11 @@ void MIDIProcessor::runRequest (int kind)
     {
         case (int) RequestKind::uploadFirmware:      sendFirmware(); break;
         case (int) RequestKind::uploadBulk:          uploadBulk(); break;
-        case (int) RequestKind::requestStatus:       sendRequestCommand ("Status request", 17, byte); break;
+        case (int) RequestKind::requestStatus:       sendCommand ("Status request", 17, byte); break;
         case (int) RequestKind::uploadSetup:         sendSysExStream (requestData.data(), requestData.size(), 0); break;
-        case (int) RequestKind::requestPatchBank:    sendRequestCommand ("get bank patches cmd", 21, byte); break;
-        case (int) RequestKind::requestPatternBank:  sendRequestCommand ("get patterns bank cmd", 26, byte); break;
-        case (int) RequestKind::requestSequenceBank: sendRequestCommand ("get sequence bank cmd", 31, byte); break;
+        case (int) RequestKind::requestPatchBank:    sendCommand ("get bank patches cmd", 21, byte); break;
+        case (int) RequestKind::requestPatternBank:  sendCommand ("get patterns bank cmd", 26, byte); break;
+        case (int) RequestKind::requestSequenceBank: sendCommand ("get sequence bank cmd", 31, byte); break;
 
         case (int) RequestKind::programChange:
             currentPatchNumber.store (byte);
@@ -281,28 +281,6 @@ void MIDIProcessor::runRequest (int kind)
         default:
             break;
     }
-}
-
-bool MIDIProcessor::sendRequestCommand (const char* text, uint8_t command, uint8_t argument)
-{
-    const bool expectsReply = command != 16 && command != 17;
-    const bool before = replyOutstanding.load();
-    const bool refused = sendCommand (text, command, argument);
-
-    if (expectsReply)
-    {
-        // A refused command is not waiting for anything.
-        if (refused)
-        {
-            replyOutstanding.store (before);
-        }
-        else
-        {
-            replyOutstandingSince = clock.nowMs();
-            replyOutstanding.store (true);
-        }
-    }
-    return refused;
 }
 
 void MIDIProcessor::sendEditBuffer()

@@ -89,7 +89,6 @@ protected:
     void uploadBulk();
     void renameCurrentPreset();
     // A command that expects a reply: marks the reply outstanding only when it went out.
-    bool sendRequestCommand (const char* text, uint8_t command, uint8_t argument);
     void handOverDelivery (LinkEditorView& editor);
 
     KelvoEditPluginAudioProcessor& ownerProcessor;
@@ -112,7 +111,6 @@ protected:
     int lastScreenshotTab = -1;
     uint32_t lastScreenshotTime = 0;
     bool screenshotRetry = false;
-    uint32_t replyOutstandingSince = 0;
     uint32_t lastStatusPollTime = 0;
 
     JUCE_DECLARE_NON_COPYABLE (MIDIProcessor)

@@ -121,10 +121,6 @@ bool MIDITransceiver::sendNowLocked (const juce::MidiBuffer& block, const juce::
 //==============================================================================
 bool MIDITransceiver::sendCommand (const juce::String& logText, uint8_t command, uint8_t argument)
 {
-    // Screenshot and status requests are polled; their replies are not waited for.
-    if (command != 16 && command != 17)
-        replyOutstanding = true;
-
     const uint8_t message[sysExCommandMessageSize] = {
         sysExStart, sysExManufacturerId[0], sysExManufacturerId[1], sysExManufacturerId[2],
         modelByte, midiChannel, sysExHeaderPad, command, argument, sysExEnd
@@ -138,6 +134,15 @@ bool MIDITransceiver::sendCommand (const juce::String& logText, uint8_t command,
         return true;
 
     setBusyUntil (now, now);
+
+    // Only a command that went out waits for a reply; screenshot and status requests are
+    // polled and wait for nothing.
+    if (command != 16 && command != 17)
+    {
+        replyOutstandingSince = now;
+        replyOutstanding = true;
+    }
+
     showOutputResult (scheduleOnOutputs (block, true, now, 0), sysExOutActivity, "SysEx: " + logText);
     return false;
 }

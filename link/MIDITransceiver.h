@@ -82,6 +82,7 @@ public:
     std::atomic<uint32_t> lastSentPatchCrc { 0 };
     std::atomic<bool> replyComplete { true };
     std::atomic<bool> replyOutstanding { false };
+    std::atomic<uint32_t> replyOutstandingSince { 0 };
     std::atomic<uint32_t> sendRate { 11000 };
     bool forwardSysExFlag = false;
     uint8_t replyCommand = 0;

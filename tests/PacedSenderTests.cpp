@@ -131,9 +131,8 @@ TEST_F (PacedSenderTest, EverySendIsRefusedWhileATransferIsDue)
     link->setStatusText (" ", 1);
     EXPECT_TRUE (link->sendCommand ("get patch cmd", 20, 0));
     EXPECT_EQ (link->getStatusText (1), "Already busy sending!");
-    EXPECT_TRUE (link->replyOutstanding) << "set before the busy test";
+    EXPECT_FALSE (link->replyOutstanding) << "a refused command waits for no reply";
 
-    link->replyOutstanding = false;
     EXPECT_TRUE (link->sendCommand ("bitmap cmd", 16, 0));
     EXPECT_TRUE (link->sendCommand ("Status request", 17, 1));
     EXPECT_FALSE (link->replyOutstanding);
@@ -163,6 +162,7 @@ TEST_F (PacedSenderTest, EverySendIsRefusedWhileATransferIsDue)
                                            6, 1, 0, 20, 0, 0xF7 }));
     EXPECT_EQ (link->getStatusText (1), "SysEx: get patch cmd");
     EXPECT_EQ (link->getBusyUntil(), clock.nowMs());
+    EXPECT_TRUE (link->replyOutstanding) << "a command that went out waits for its reply";
 }
 
 TEST_F (PacedSenderTest, WithoutAnOutputNothingGoesButTheLinkStaysBusy)
