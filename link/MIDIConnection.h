@@ -9,6 +9,7 @@
 #include "Clock.h"
 #include "LinkOptions.h"
 #include "MidiPortBackend.h"
+#include "WorkerWake.h"
 #include "PacedOutput.h"
 
 class LinkEditorView;
@@ -78,7 +79,9 @@ public:
     bool takeUnshownStatusText (int line, juce::String& text);
 
     // Wakes the worker thread (every producer ends with this).
-    void wakeWorker() noexcept { notify(); }
+    void wakeWorker() noexcept { workerWake.post(); }
+    // Whether a wake is pending (and takes it): lets a stopped worker's producers be checked.
+    bool takePendingWake() noexcept { return workerWake.tryTake(); }
 
     // Test mode (no sending threads): sends every paced packet that is due at the link's
     // clock on every open output; returns how many went out.
@@ -123,6 +126,9 @@ protected:
     // The editor publishes these; cleared first when it goes.
     std::atomic<bool> editorOpen { false };
     std::atomic<int> shownTab { -1 };
+
+    // The worker waits on this between passes; see wakeWorker.
+    WorkerWake workerWake;
 
 private:
     juce::StringArray getSystemNames (bool isInput);

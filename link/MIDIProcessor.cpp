@@ -32,6 +32,8 @@ MIDIProcessor::MIDIProcessor (KelvoEditPluginAudioProcessor& owner, const LinkOp
 
 MIDIProcessor::~MIDIProcessor()
 {
+    signalThreadShouldExit();
+    wakeWorker();
     stopThread (2000);
     stopTimer();
 }
@@ -322,7 +324,11 @@ void MIDIProcessor::renameCurrentPreset()
 void MIDIProcessor::run()
 {
     while (! threadShouldExit())
-        wait (servicePass());
+    {
+        const int waitMs = servicePass();
+        if (! threadShouldExit())
+            workerWake.wait (waitMs);
+    }
 }
 
 //==============================================================================

@@ -110,11 +110,11 @@ TEST (HostParameters, HostChangeBecomesARecordAndWakesTheWorker)
         { 347, 100, { 0, 15, 64, 100 } },  // either "EG4 Delay" sends
     };
 
-    p->midiProcessor->wait (0); // clear any earlier signal
+    p->midiProcessor->takePendingWake(); // clear any earlier signal
     for (const auto& c : cases)
     {
         hostSets (*p->getHostParameter (c.index), c.value);
-        EXPECT_TRUE (p->midiProcessor->wait (0)) << c.index;
+        EXPECT_TRUE (p->midiProcessor->takePendingWake()) << c.index;
         const auto records = drainRecords (*p);
         ASSERT_EQ (records.size(), 1u) << c.index;
         EXPECT_EQ (records[0], c.record) << c.index;

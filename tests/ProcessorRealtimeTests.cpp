@@ -144,7 +144,7 @@ TEST (ProcessorRealtime, CountingHooksSeeAllocationsAndLocks)
     EXPECT_EQ (c.locks, 1);
 }
 
-TEST (ProcessorRealtime, ProcessBlockAllocatesNothingAndLocksNothingButTheWake)
+TEST (ProcessorRealtime, ProcessBlockAllocatesNothingAndLocksNothing)
 {
     coretest::TestProcessor p;
     juce::AudioBuffer<float> audio (2, 256);
@@ -152,10 +152,10 @@ TEST (ProcessorRealtime, ProcessBlockAllocatesNothingAndLocksNothingButTheWake)
     midi.ensureSize (4096);
     std::vector<uint8_t> scratch (1023);
 
-    // The one wake of the worker signals JUCE's thread event, which holds a std::mutex for a
-    // few instructions; that is all the locking a block with events may do.
+    // The wake of the worker is a semaphore post: no heap, no mutex.
     const auto wake = countDuring ([&] { p->midiProcessor->wakeWorker(); });
     EXPECT_EQ (wake.heap, 0);
+    EXPECT_EQ (wake.locks, 0);
 
     for (int events : { 0, 1, 64 })
     {
@@ -164,12 +164,11 @@ TEST (ProcessorRealtime, ProcessBlockAllocatesNothingAndLocksNothingButTheWake)
             fill (midi, events);
             const auto c = countDuring ([&] { p->processBlock (audio, midi); });
             EXPECT_EQ (c.heap, 0) << events << " events";
-            EXPECT_EQ (c.locks, events > 0 ? wake.locks : 0) << events << " events";
+            EXPECT_EQ (c.locks, 0) << events << " events";
             if (p->midiFromHostFifo.hasData())
                 p->midiFromHostFifo.readRecords (scratch.data(), 1);
         }
     }
-    p->midiProcessor->wait (0);
 }
 
 #endif

@@ -121,12 +121,12 @@ TEST (Processor, BlockHandsHostMidiToTheWorkerAndStaysSilent)
     juce::MidiBuffer midi;
 
     // No events: no wake, silence.
-    p->midiProcessor->wait (0);
+    p->midiProcessor->takePendingWake();
     for (int ch = 0; ch < 2; ++ch)
         juce::FloatVectorOperations::fill (audio.getWritePointer (ch), 0.5f, 256);
     p->processBlock (audio, midi);
     EXPECT_TRUE (isSilent (audio));
-    EXPECT_FALSE (p->midiProcessor->wait (0));
+    EXPECT_FALSE (p->midiProcessor->takePendingWake());
     EXPECT_FALSE (p->midiFromHostFifo.hasData());
 
     // Events in order, one wake, the host gets no MIDI back.
@@ -145,7 +145,7 @@ TEST (Processor, BlockHandsHostMidiToTheWorkerAndStaysSilent)
     for (uint8_t b : { 0xB1, 7, 99 })
         expected.push_back (b);
     EXPECT_EQ (drainHostMidi (*p), expected);
-    EXPECT_TRUE (p->midiProcessor->wait (0));
+    EXPECT_TRUE (p->midiProcessor->takePendingWake());
     EXPECT_TRUE (midi.isEmpty());
     EXPECT_TRUE (isSilent (audio));
 }
@@ -172,9 +172,9 @@ TEST (Processor, EventsThatDoNotFitAreDroppedOneByOne)
         const auto most = sysEx (1023);
         midi.addEvent (most.data(), (int) most.size(), 0);
         midi.addEvent (juce::MidiMessage::noteOff (1, 60), 1);
-        p->midiProcessor->wait (0);
+        p->midiProcessor->takePendingWake();
         p->processBlock (audio, midi);
-        EXPECT_TRUE (p->midiProcessor->wait (0));
+        EXPECT_TRUE (p->midiProcessor->takePendingWake());
         EXPECT_EQ (drainHostMidi (*p), most);
     }
 }
