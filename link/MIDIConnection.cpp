@@ -156,7 +156,7 @@ void MIDIConnection::autoConnect()
     if (! autoConnectFlag)
         return;
 
-    auto connect = [this] (bool isInput, bool& connected, MIDIDeviceListBox& box)
+    auto connect = [this] (bool isInput, std::atomic<bool>& connected, MIDIDeviceListBox& box)
     {
         if (connected)
             return;

@@ -105,10 +105,11 @@ public:
 
     // At least one synthesizer output is open: the worker runs a queued request only then.
     std::atomic<bool> outputOpened { false };
-    bool inputAutoConnected = false;
-    bool outputAutoConnected = false;
-    bool hideNonKelvoFlag = true;
-    bool autoConnectFlag = false;
+    // Written by loadSettings on whichever thread restores the host state, read by the timer.
+    std::atomic<bool> inputAutoConnected { false };
+    std::atomic<bool> outputAutoConnected { false };
+    std::atomic<bool> hideNonKelvoFlag { true };
+    std::atomic<bool> autoConnectFlag { false };
 
 protected:
     friend class MIDIDeviceListBox;

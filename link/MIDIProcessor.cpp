@@ -593,20 +593,14 @@ void MIDIProcessor::loadSettings()
 {
     auto& settings = getPluginSettings();
 
-    autoConnectFlag = settings.getBool (SettingId::autoConnectKelvo);
-    hideNonKelvoFlag = settings.getBool (SettingId::hideNonKelvo);
+    // Switching auto-connect off clears the marks, so switching it on again allows one more
+    // automatic connection per direction.
+    setDeviceSettings (settings.getBool (SettingId::hideNonKelvo), settings.getBool (SettingId::autoConnectKelvo));
     sendRate = sendRateForItem (settings.getInt (SettingId::MIDIsendRate));
     autoPageChangeFlag = settings.getBool (SettingId::autoPageChange);
     liveScreenshotFlag = settings.getBool (SettingId::liveScreenshot);
     thruEnabledFlag = settings.getBool (SettingId::thruEnabled);
     forwardSysExFlag = settings.getBool (SettingId::forwardSysExtoDAW);
-
-    // Switching auto-connect off and on again allows one more automatic connection.
-    if (! autoConnectFlag)
-    {
-        inputAutoConnected = false;
-        outputAutoConnected = false;
-    }
 }
 
 void MIDIProcessor::updateHostParameter (const uint8_t* record)

@@ -76,7 +76,7 @@ public:
 
     std::vector<uint8_t> requestData;
     std::vector<uint8_t> deliveryData;
-    bool thruEnabledFlag = false;
+    std::atomic<bool> thruEnabledFlag { false };
     uint8_t modelByte = 6;
     uint8_t midiChannel = 1;
     std::atomic<uint32_t> lastSentPatchCrc { 0 };
@@ -84,7 +84,7 @@ public:
     std::atomic<bool> replyOutstanding { false };
     std::atomic<uint32_t> replyOutstandingSince { 0 };
     std::atomic<uint32_t> sendRate { 11000 };
-    bool forwardSysExFlag = false;
+    std::atomic<bool> forwardSysExFlag { false };
     uint8_t replyCommand = 0;
     int statusResendCount = 0;
 
