@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "KelvoEditPluginAudioProcessor.h"
+#include "KelvoPluginParameter.h"
 #include "LinkOptions.h"
 #include "MidiPortBackend.h"
 #include "PatchRecord.h"
@@ -10,6 +11,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace coretest
 {
@@ -54,5 +56,24 @@ inline Patch makePatch (const char* name, uint8_t fill)
     std::memcpy (p.data() + 8, name, std::min<size_t> (16, std::strlen (name)));
     stampPatchHeader (p.data());
     return p;
+}
+
+using Record = std::array<uint8_t, 4>;
+
+// Every parameter record waiting in the processor's host FIFO, in order.
+inline std::vector<Record> drainRecords (KelvoEditPluginAudioProcessor& p)
+{
+    std::vector<uint8_t> scratch (1023);
+    const int n = p.parameterChangeFifo.hasData() ? p.parameterChangeFifo.readRecords (scratch.data(), 4) : 0;
+    std::vector<Record> records;
+    for (int i = 0; i < n; i += 4)
+        records.push_back ({ scratch[(size_t) i], scratch[(size_t) i + 1], scratch[(size_t) i + 2], scratch[(size_t) i + 3] });
+    return records;
+}
+
+// What the host does: set a normalised value through the base class.
+inline void hostSets (KelvoPluginParameter& p, int value)
+{
+    static_cast<juce::AudioProcessorParameter&> (p).setValue (p.convertTo0to1 ((float) value));
 }
 } // namespace coretest

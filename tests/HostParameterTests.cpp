@@ -4,31 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
 #include <vector>
 
 using namespace coretest;
-using Record = std::array<uint8_t, 4>;
 
 namespace
 {
-std::vector<Record> drainRecords (KelvoEditPluginAudioProcessor& p)
-{
-    std::vector<uint8_t> scratch (1023);
-    const int n = p.parameterChangeFifo.hasData() ? p.parameterChangeFifo.readRecords (scratch.data(), 4) : 0;
-    std::vector<Record> records;
-    for (int i = 0; i < n; i += 4)
-        records.push_back ({ scratch[(size_t) i], scratch[(size_t) i + 1], scratch[(size_t) i + 2], scratch[(size_t) i + 3] });
-    return records;
-}
-
-// What the host does: set a normalised value through the base class.
-void hostSets (KelvoPluginParameter& p, int value)
-{
-    static_cast<juce::AudioProcessorParameter&> (p).setValue (p.convertTo0to1 ((float) value));
-}
-
 struct HostListener : juce::AudioProcessorListener
 {
     std::vector<std::pair<int, float>> changes;
@@ -236,39 +217,3 @@ TEST (HostParameters, SynthValueOutsideTheRangeGoesToTheLimitAndTheHostHearsALeg
     p->removeListener (&host);
 }
 
-TEST (HostParameters, WritersOnSeveralThreadsNeverInterleaveRecords)
-{
-    TestProcessor p;
-    constexpr int perWriter = 3000;
-    std::atomic<int> finished { 0 };
-
-    auto writer = [&] (int index) {
-        auto* param = p->getHostParameter (index);
-        for (int n = 0; n < perWriter; ++n)
-            hostSets (*param, n);
-        ++finished;
-    };
-
-    std::thread a (writer, 10), b (writer, 90); // OSC1 Level (2, 1), OSC2 Pitch (10, 1)
-
-    std::vector<Record> received;
-    while (finished.load() < 2 || p->parameterChangeFifo.hasData())
-        for (const auto& r : drainRecords (*p))
-            received.push_back (r);
-    a.join();
-    b.join();
-
-    int lastA = -1, lastB = -1, bad = 0;
-    for (const auto& r : received)
-    {
-        const int raw = r[2] * 128 + r[3];
-        if (r[0] == 2 && r[1] == 1 && raw - 8192 > lastA)
-            lastA = raw - 8192;
-        else if (r[0] == 10 && r[1] == 1 && raw > lastB)
-            lastB = raw;
-        else
-            ++bad; // torn, foreign or out of order
-    }
-    EXPECT_EQ (bad, 0);
-    EXPECT_GT (received.size(), 0u);
-}

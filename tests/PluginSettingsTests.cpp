@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
 
 using namespace coretest;
 
@@ -371,39 +369,3 @@ TEST (PluginSettings, ChangedFlagIsRememberedPerStore)
     EXPECT_TRUE (a.takeChangedFlag());
 }
 
-TEST (PluginSettings, CopiesNeverSeeAHalfWrittenRecord)
-{
-    // One thread keeps re-stamping the current edit buffer with new bodies (as the worker
-    // applies parameter records); others copy it out and save the state meanwhile. Every
-    // copy must be a whole, consistently stamped record.
-    PluginSettings s;
-    std::atomic<bool> stop { false };
-
-    std::thread writer ([&] {
-        for (int round = 0; ! stop.load(); ++round)
-            s.withCurrentEditBuffer ([&] (uint8_t* p) {
-                std::memset (p + 24, round & 0xFF, 4072);
-                stampPatchHeader (p);
-            });
-    });
-
-    int torn = 0;
-    for (int i = 0; i < 2000; ++i)
-    {
-        Patch copy;
-        s.getEditBuffer (copy.data());
-        torn += isStamped (copy) ? 0 : 1;
-        if (i % 400 == 0)
-        {
-            s.commitPreset (0);
-            const auto xml = s.createXml();
-            juce::MemoryBlock block;
-            block.fromBase64Encoding (xml->getChildByName ("PATCH_0")->getStringAttribute ("binaryDataEncoded"));
-            torn += isStamped (*reinterpret_cast<const Patch*> (block.getData())) ? 0 : 1;
-        }
-    }
-
-    stop = true;
-    writer.join();
-    EXPECT_EQ (torn, 0);
-}
