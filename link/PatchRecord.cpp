@@ -86,7 +86,8 @@ void writePatchName (const char* chars, uint8_t* record) noexcept
     uint8_t* field = record + recordNameOffset;
     std::memset (field, ' ', recordNameLength);
 
-    for (size_t i = 0; i < recordNameLength && chars[i] != 0; ++i)
+    // All 16 positions are read: a zero inside the buffer is one more unprintable byte.
+    for (size_t i = 0; i < recordNameLength; ++i)
     {
         const auto c = (uint8_t) chars[i];
         if (isPrintable (c))

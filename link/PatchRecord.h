@@ -57,8 +57,8 @@ bool isValidPatchRecord (const uint8_t* record) noexcept;
 // Always 16 characters; bytes outside 32..126 read as spaces, trailing spaces kept.
 std::string readPatchName (const uint8_t* record);
 
-// Writes 16 characters (or fewer, when a zero ends them early); every byte outside 32..126
-// leaves a space at its place.
+// Writes a buffer of 16 characters; every byte outside 32..126 (a zero included) leaves a
+// space at its place.
 void writePatchName (const char* chars, uint8_t* record) noexcept;
 
 // Writes a UTF-8 text: printable ASCII kept, every byte of any other character stored as a

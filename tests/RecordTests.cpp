@@ -165,6 +165,10 @@ TEST (PatchName, CharsFormEndsRightAfterTheCopiedBytes)
     const char raw[17] = "A\x01" "B\x7F" "C\x80" "DEFGHIJKLM";
     writePatchName (raw, record.data());
     EXPECT_EQ (nameBytes (record.data()), "A B C DEFGHIJKLM");
+
+    const char early[17] = "AB\0CDEFGHIJKLMN";
+    writePatchName (early, record.data());
+    EXPECT_EQ (nameBytes (record.data()), "AB CDEFGHIJKLMN ");
 }
 
 TEST (PatchName, PatternAndSequenceNamesUseTheSameField)
