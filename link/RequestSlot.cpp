@@ -33,8 +33,7 @@ bool RequestSlot::payloadAcceptable (int k, const uint8_t* p, size_t n) noexcept
     {
         case (int) RequestKind::uploadFirmware:
             // Firmware goes raw, so a byte above 0x7F would break the SysEx framing.
-            return n >= firmwareMin && n <= firmwareMax
-                && std::all_of (p, p + n, [] (uint8_t b) { return b < 0x80; });
+            return std::all_of (p, p + n, [] (uint8_t b) { return b < 0x80; });
         case (int) RequestKind::uploadSetup:
             return n == setupSize;
         case (int) RequestKind::uploadBulk:

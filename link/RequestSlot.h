@@ -27,7 +27,6 @@ public:
     static constexpr size_t setupSize = 256;
     static constexpr size_t bulkSize = 3145728;
     static constexpr size_t renameSize = 17;
-    static constexpr size_t firmwareMin = 200, firmwareMax = 1048576;
 
     // Kinds that enter the slot (not 15, 18, 19, which travel elsewhere).
     static bool isSlotKind (int kind) noexcept;

@@ -15,8 +15,7 @@ TEST (RequestSlot, PayloadChecks)
     const Case cases[] = {
         { 1, firmware, true },
         { 1, badFirmware, false },
-        { 1, Bytes (199, 0), false },
-        { 1, Bytes (1048577, 0), false },
+        { 1, Bytes (199, 0), true }, // the file's size limits are the Firmware page's to check
         { 6, Bytes (256, 0), true },
         { 6, Bytes (255, 0), false },
         { 6, Bytes (257, 0), false },
