@@ -1,8 +1,5 @@
-#include "Clock.h"
-#include "KelvoEditPluginAudioProcessor.h"
-#include "LinkOptions.h"
+#include "../tests/CoreTestSupport.h"
 #include "MIDIProcessor.h"
-#include "MidiPortBackend.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,32 +7,12 @@
 
 namespace
 {
-class NoPortsBackend final : public MidiPortBackend
-{
-public:
-    juce::StringArray getInputNames() override { return {}; }
-    juce::StringArray getOutputNames() override { return {}; }
-    std::unique_ptr<MidiInputPort> openInput (int, juce::MidiInputCallback&) override { return nullptr; }
-    std::unique_ptr<MidiOutputPort> openOutput (int) override { return nullptr; }
-};
-
 // A processor with the link idle (no thread, no timer), as the host would see it between
 // worker passes.
 struct BenchProcessor
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    NoPortsBackend backend;
-    ManualClock clock;
-    std::unique_ptr<KelvoEditPluginAudioProcessor> processor;
-
-    BenchProcessor()
-    {
-        LinkOptions options;
-        options.backend = &backend;
-        options.clock = &clock;
-        options.startThreadAndTimer = false;
-        processor = std::make_unique<KelvoEditPluginAudioProcessor> (options);
-    }
+    coretest::TestProcessor processor;
 };
 
 // processBlock at 256 frames with 0, 1 or 64 host events (every eighth a 10-byte SysEx).
