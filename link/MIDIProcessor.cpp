@@ -318,7 +318,8 @@ void MIDIProcessor::renameCurrentPreset()
     auto& settings = getPluginSettings();
     settings.setCurrentPresetNameChars (reinterpret_cast<const char*> (requestData.data()));
     settings.getEditBuffer (patchBuffer.data());
-    lastSentPatchCrc.store (computePatchCrc (crcScratch.data(), patchBuffer.data()));
+    // The rename has just re-stamped the edit buffer: its header holds the checksum.
+    lastSentPatchCrc.store (readU32At (patchBuffer.data(), 4));
 }
 
 void MIDIProcessor::run()

@@ -105,7 +105,6 @@ protected:
     std::array<uint8_t, 1024> timerScratch {};
     std::array<uint8_t, 4096> screenBuffer {};
     std::array<uint8_t, 4096> patchBuffer {};
-    std::array<uint8_t, 4088> crcScratch {};
 
     // Per link: two instances in one host must not share screenshot or poll timing.
     int lastScreenshotTab = -1;
