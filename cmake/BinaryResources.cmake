@@ -24,13 +24,17 @@ add_custom_target(factory_banks
     COMMENT "Writing the factory banks"
     VERBATIM)
 
-juce_add_binary_data(KelvoEditResources SOURCES ${KELVO_FACTORY_BANKS})
+# Every SVG in panelIcons/ is embedded too (BinaryData names: file name with '.' -> '_').
+file(GLOB KELVO_PANEL_ICONS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/panelIcons/*.svg)
+list(SORT KELVO_PANEL_ICONS)
+
+juce_add_binary_data(KelvoEditResources SOURCES ${KELVO_FACTORY_BANKS} ${KELVO_PANEL_ICONS})
 set_target_properties(KelvoEditResources PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
 
 # juceaide only re-runs when the list of files changes; make it follow their contents too.
 add_custom_command(
     OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_KelvoEditResources/JuceLibraryCode/BinaryData1.cpp
-    DEPENDS ${KELVO_FACTORY_BANKS}
+    DEPENDS ${KELVO_FACTORY_BANKS} ${KELVO_PANEL_ICONS}
     APPEND)
 
 target_link_libraries(KelvoEditPlugin PRIVATE KelvoEditResources)

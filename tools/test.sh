@@ -8,7 +8,8 @@ jobs="$(nproc)"
 
 cmake -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+# The editor tests open windows, popups and modal dialogs: give them a virtual display.
+xvfb-run -a -s "-screen 0 1920x1200x24" ctest --test-dir build --output-on-failure -j"$jobs"
 
 if [ -f tests/CMakeLists.txt ] && grep -q 'kelvo_thread_tests' tests/CMakeLists.txt; then
     cmake -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_TSAN=ON -DKELVO_BENCH=OFF -DKELVO_PLUGIN=OFF
