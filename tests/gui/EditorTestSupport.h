@@ -27,6 +27,8 @@ public:
     std::optional<juce::File> chooseFile (const FileDialogRequest& request) override
     {
         asked.push_back (request);
+        if (whileOpen)
+            whileOpen();
         if (answers.empty())
             return std::nullopt;
         auto answer = answers.front();
@@ -36,6 +38,8 @@ public:
 
     std::deque<std::optional<juce::File>> answers;
     std::vector<FileDialogRequest> asked;
+    // Runs inside the dialog, as the link's timer does during the real one's modal loop.
+    std::function<void()> whileOpen;
 };
 
 // The editor window on a link in test mode with the simulated synth behind virtual ports;
