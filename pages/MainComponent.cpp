@@ -1,6 +1,8 @@
 #include "MainComponent.h"
 
 #include "HoldingWindowComponent.h"
+#include "KelvoEditPluginAudioProcessor.h"
+#include "MIDIProcessor.h"
 #include "ScreenshotColours.h"
 #include "ThemeColour.h"
 
@@ -29,7 +31,13 @@ void MainComponent::paint (juce::Graphics& g)
     g.drawImage (screen, target.toFloat());
 }
 
-void MainComponent::selectPresetItem (int) {}
+// Without the preset box, a host's program change still loads the preset.
+void MainComponent::selectPresetItem (int index)
+{
+    if (index >= 0 && index < KelvoEditPluginAudioProcessor::numPrograms)
+        owner.getMidiProcessor().queueRequestWithByte (RequestKind::loadPreset, (uint8_t) index);
+}
+
 void MainComponent::loadControlsFromPatch() {}
 void MainComponent::refreshIfChanged() {}
 void MainComponent::updateValueDisplay() {}
