@@ -302,6 +302,9 @@ TEST_F (LibrarianEndToEnd, DraggingPresetsToSlotsAndBack)
 
     // Press preset row 03, drop it on the upper half of slot row 05: slot 05 it is.
     clickRow (presets, 2);
+    // A preset row makes the patch slot of its number current, and the slots list shows it.
+    EXPECT_EQ (page->getCurrentRow(), 2);
+    EXPECT_EQ (slots.getSelectedRow(), 2);
     const auto fromPresets = presets.getDragSourceDescription (presets.getSelectedRows());
     ASSERT_TRUE (fromPresets.isInt());
     EXPECT_FALSE (presets.isInterestedInDragSource (Details (fromPresets, &presets, upperHalf (presets, 4))));
