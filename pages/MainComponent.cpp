@@ -19,6 +19,9 @@ void MainComponent::paint (juce::Graphics& g)
     auto area = getLocalBounds().reduced (10);
     g.drawText ("The editing panel is not available in this build.", area.removeFromTop (30), juce::Justification::centred);
 
+    if (! screenShown)
+        return;
+
     // The synthesizer's display, scaled by whole pixels.
     const int scale = juce::jmax (1, juce::jmin (area.getWidth() / 128, area.getHeight() / 64, 4));
     const auto target = juce::Rectangle<int> (128 * scale, 64 * scale).withCentre (area.getCentre());
@@ -44,6 +47,7 @@ void MainComponent::renderScreenshot (const uint8_t* data, size_t size)
         const int level = (data[p / 2] >> ((p & 1) * 4)) & 0x0F;
         screen.setPixelAt (p % 128, p / 128, bg.interpolatedWith (fg, (float) level / 15.0f));
     }
+    screenShown = true;
     repaint();
 }
 
