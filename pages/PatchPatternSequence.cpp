@@ -1,30 +1,583 @@
 #include "PatchPatternSequence.h"
 
+#include "CustomLook.h"
 #include "HoldingWindowComponent.h"
-#include "ThemeColour.h"
+#include "LibrarianFiles.h"
+#include "LibrarianLayout.h"
+#include "LibrarianTexts.h"
+#include "LibrarianTransfer.h"
+#include "MIDIProcessor.h"
+#include "PluginSettings.h"
 
-PatchPatternSequence::PatchPatternSequence (HoldingWindowComponent& window, CustomLook&)
-    : owner (window), backupSaver (window)
+#include <vector>
+
+namespace
 {
+constexpr juce::uint32 nameBackgroundColour = 0xFF000000;
+constexpr juce::uint32 nameTextColour = 0xFFFFF12D;
+constexpr int nameMaxTypedCharacters = 32;
+
+RecordKind kindForCommand (int command, bool& known) noexcept
+{
+    known = true;
+    switch (command)
+    {
+        case 50: case 51: return RecordKind::patch;
+        case 55: case 56: return RecordKind::pattern;
+        case 60: case 61: return RecordKind::sequence;
+        default: break;
+    }
+    known = false;
+    return RecordKind::patch;
+}
+} // namespace
+
+PatchPatternSequence::PatchPatternSequence (HoldingWindowComponent& window, CustomLook& look)
+    : owner (window), sharedLook (look), backupSaver (window)
+{
+    const std::pair<juce::Button*, const char*> buttons[] {
+        { &patchesButton, "Click to switch to patch mode for saving/loading/requesting/sending patch data" },
+        { &patternButton, "Click to switch to pattern mode for saving/loading/requesting/sending pattern data" },
+        { &sequencesButton, "Click to switch to sequence mode for saving/loading/requesting/sending sequence data" },
+        { &singleButton, "Click to set single mode" },
+        { &bankButton, "Click to move to bank mode" },
+        { &loadButton, "Click to load from disk" },
+        { &saveButton, "Click to save to disk" },
+        { &requestButton, "Press to request from Kelvo. For 'single' items the request is always for the current active item" },
+        { &sendButton, "Press to send to Kelvo. Choose the destination from the combobox below" },
+        { &clearSlotsButton, "Click to erase list entries" },
+        { &copyToPresetsButton, "Copy all the patches from the save/load patches list above to the presets list" },
+        { &copyToSlotsButton, "Copy all the patches from the presets list above to the save/load patches list" },
+    };
+    for (auto& [button, tip] : buttons)
+    {
+        button->setTooltip (tip);
+        button->setLookAndFeel (&sharedLook);
+        button->addListener (this);
+        addAndMakeVisible (*button);
+    }
+
+    for (auto* b : { &patchesButton, &patternButton, &sequencesButton })
+    {
+        b->setClickingTogglesState (true);
+        b->setRadioGroupId (1);
+    }
+    for (auto* b : { &singleButton, &bankButton })
+    {
+        b->setClickingTogglesState (true);
+        b->setRadioGroupId (2);
+    }
+    patchesButton.setToggleState (true, juce::dontSendNotification);
+    singleButton.setToggleState (true, juce::dontSendNotification);
+
+    nameEditor.setMultiLine (false);
+    nameEditor.setInputRestrictions (nameMaxTypedCharacters);
+    nameEditor.setFont (juce::Font (24.0f));
+    nameEditor.setJustification (juce::Justification::centredLeft);
+    nameEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (nameBackgroundColour));
+    nameEditor.setColour (juce::TextEditor::textColourId, juce::Colour (nameTextColour));
+    nameEditor.setTooltip ("Enter new name here");
+    nameEditor.setLookAndFeel (&sharedLook);
+    nameEditor.addListener (this);
+    addAndMakeVisible (nameEditor);
+
+    factoryBankCombo.setTextWhenNothingSelected ("Choose factory patch bank...");
+    factoryBankCombo.setTooltip ("Choose factory presets to load");
+    addChildComponent (factoryBankCombo);
+
+    destinationCombo.setTooltip ("Choose send destination on Kelvo");
+    addAndMakeVisible (destinationCombo);
+
+    slotsLabel.setTooltip ("Drag and drop from patch presets list (right) to make a bank for saving to disk or transferring to Kelvo bank memory");
+    presetsLabel.setText ("Plugin patch presets", juce::dontSendNotification);
+    presetsLabel.setTooltip ("Drag and drop from patches list (left) to populate the presets bank");
+    for (auto* label : { &slotsLabel, &presetsLabel })
+    {
+        label->setLookAndFeel (&sharedLook);
+        addAndMakeVisible (*label);
+    }
+
+    loadSaveList = std::make_unique<CustomListBox> ("patchPatternSeq", this, CustomListBox::loadSaveKind);
+    presetsList = std::make_unique<CustomListBox> ("presets", this, CustomListBox::presetsKind);
+    addAndMakeVisible (*loadSaveList);
+    addAndMakeVisible (*presetsList);
+
+    buildPresetList();
+    rebuildLists();
+    destinationCombo.setSelectedId (1, juce::dontSendNotification);
+
+    factoryBankCombo.addItemList (LibrarianTexts::factoryBankItems(), 1);
+    factoryBankCombo.addListener (this);
 }
 
-PatchPatternSequence::~PatchPatternSequence() = default;
-
-void PatchPatternSequence::paint (juce::Graphics& g)
+PatchPatternSequence::~PatchPatternSequence()
 {
-    g.setColour (ThemeColour::textColourFor (owner.getThemeColour()));
-    g.setFont (16.0f);
-    g.drawText ("The patch, pattern and sequence librarian is not available in this build.",
-                getLocalBounds(), juce::Justification::centred);
+    // The lists read the row arrays while they go; take them down first.
+    loadSaveList.reset();
+    presetsList.reset();
+
+    for (auto* c : getChildren())
+        c->setLookAndFeel (nullptr);
 }
 
-void PatchPatternSequence::storeReceivedPatch (const uint8_t*, size_t) {}
-void PatchPatternSequence::storeReceivedPatchBank (const uint8_t*, size_t) { refreshRows(); }
-void PatchPatternSequence::storeReceivedPattern (const uint8_t*, size_t) {}
-void PatchPatternSequence::storeReceivedPatternBank (const uint8_t*, size_t) { refreshRows(); }
-void PatchPatternSequence::storeReceivedSequence (const uint8_t*, size_t) {}
-void PatchPatternSequence::storeReceivedSequenceBank (const uint8_t*, size_t) { refreshRows(); }
-void PatchPatternSequence::refreshRows() {}
+//==============================================================================
+void PatchPatternSequence::resized()
+{
+    const bool patchMode = librarianMode == LibrarianMode::patches;
+    const auto l = LibrarianLayout::compute (getWidth(), getHeight(), patchMode);
+
+    patchesButton.setBounds (l.modeButtons[0]);
+    patternButton.setBounds (l.modeButtons[1]);
+    sequencesButton.setBounds (l.modeButtons[2]);
+    singleButton.setBounds (l.singleButton);
+    bankButton.setBounds (l.bankButton);
+    loadButton.setBounds (l.loadButton);
+    saveButton.setBounds (l.saveButton);
+    nameEditor.setBounds (l.nameEditor);
+    factoryBankCombo.setBounds (l.factoryBankCombo);
+    requestButton.setBounds (l.requestButton);
+    sendButton.setBounds (l.sendButton);
+    destinationCombo.setBounds (l.destinationCombo);
+    clearSlotsButton.setBounds (l.clearSlotsButton);
+    slotsLabel.setBounds (l.slotsLabel);
+    loadSaveList->setBounds (l.loadSaveList);
+    presetsLabel.setBounds (l.presetsLabel);
+    presetsList->setBounds (l.presetsList);
+    copyToPresetsButton.setBounds (l.copyToPresetsButton);
+    copyToSlotsButton.setBounds (l.copyToSlotsButton);
+
+    loadSaveList->setRowHeight (l.listRowHeight);
+    presetsList->setRowHeight (l.listRowHeight);
+
+    // The lists were filled and scrolled before they had a size, which leaves their selected
+    // rows out of sight; bring them into view once, when the page first gets its size.
+    if (! listsLaidOut && getHeight() > 0)
+    {
+        listsLaidOut = true;
+        for (auto* list : { loadSaveList.get(), presetsList.get() })
+        {
+            list->getViewport()->setViewPosition (0, 0);
+            list->scrollToEnsureRowIsOnscreen (juce::jmax (0, list->getSelectedRow()));
+        }
+    }
+
+    nameEditor.setVisible (! bankMode);
+    factoryBankCombo.setVisible (bankMode && patchMode);
+    presetsLabel.setVisible (patchMode);
+    presetsList->setVisible (patchMode);
+    copyToPresetsButton.setVisible (patchMode);
+    copyToSlotsButton.setVisible (patchMode);
+    slotsLabel.setText (LibrarianTexts::slotsLabel (librarianMode), juce::dontSendNotification);
+}
+
+//==============================================================================
+void PatchPatternSequence::rebuildLists()
+{
+    const auto texts = LibrarianTexts::forMode (librarianMode, bankMode);
+
+    // A destination the user chose stays chosen as long as the same items are offered, so a
+    // save or a clear never quietly turns "FLASH bank: 3" into bank 0 for the next send.
+    juce::StringArray shownItems;
+    for (int i = 0; i < destinationCombo.getNumItems(); ++i)
+        shownItems.add (destinationCombo.getItemText (i));
+    const int keptIndex = shownItems == texts.destinations ? destinationCombo.getSelectedItemIndex() : -1;
+
+    destinationCombo.clear (juce::dontSendNotification);
+    loadSaveRows.clear();
+
+    loadSaveList->setDragDisabled ((int) librarianMode);
+
+    const int rows = LibrarianSlots::slotCount (shownKind());
+    const int remembered = juce::jlimit (0, rows - 1, rememberedRow[(size_t) librarianMode]);
+    for (int i = 0; i < rows; ++i)
+        loadSaveRows.add (new ListEntry (LibrarianTexts::placeholderRowText (i)));
+
+    loadSaveList->updateContent();
+    loadSaveList->showRow (remembered);
+    currentRow = remembered;
+    refreshRows();
+    loadSaveList->scrollToEnsureRowIsOnscreen (remembered);
+
+    requestButton.setButtonText (texts.request);
+    sendButton.setButtonText (texts.send);
+    saveButton.setButtonText (texts.save);
+    loadButton.setButtonText (texts.load);
+    destinationCombo.addItemList (texts.destinations, 1);
+    destinationCombo.setSelectedItemIndex (keptIndex >= 0 ? keptIndex : 0, juce::dontSendNotification);
+
+    resized();
+}
+
+void PatchPatternSequence::refreshRows()
+{
+    const int command = shownCommand();
+    for (int i = 0; i < LibrarianSlots::slotCount (shownKind()); ++i)
+        updateRow (i, false, command);
+    updateRow (currentRow, true, command);
+    loadSaveList->repaint();
+}
+
+void PatchPatternSequence::updateRow (int row, bool show, int recordCommand)
+{
+    bool known = false;
+    const auto kind = kindForCommand (recordCommand, known);
+    if (! known || ! LibrarianSlots::isSlot (kind, row))
+        return;
+
+    currentItem[(size_t) kind] = row;
+    if (kind == RecordKind::patch)
+        updatePresetRow (row);
+
+    const juce::String name (slots.validate (kind, row));
+
+    if (kind == shownKind() && row < loadSaveRows.size())
+        loadSaveRows[row]->text = LibrarianTexts::rowText (row, name);
+
+    if (show)
+    {
+        showSlotName (name);
+        loadSaveList->repaint();
+    }
+}
+
+void PatchPatternSequence::showSlotName (const juce::String& name)
+{
+    // Showing a name is no rename: the editor is told quietly, so a slot's record (and a
+    // damaged checksum in it) stays exactly as it is until the user types.
+    nameEditor.setText (name, false);
+}
+
+void PatchPatternSequence::selectRow (int row)
+{
+    if (! LibrarianSlots::isSlot (shownKind(), row))
+        return;
+
+    currentRow = row;
+    updateRow (row, true, shownCommand());
+    rememberedRow[(size_t) librarianMode] = row;
+}
+
+void PatchPatternSequence::listRowSelected (CustomListBox& list, int row)
+{
+    if (row < 0)
+    {
+        // A click that only deselected: the current slot is still current, so show it.
+        if (&list == loadSaveList.get())
+            loadSaveList->showRow (currentRow);
+        return;
+    }
+
+    selectRow (row);
+
+    // A preset row makes the patch slot of the same number current; the slots list follows,
+    // so the highlighted slot is always the one a rename or send acts on.
+    if (&list == presetsList.get() && currentRow == row)
+        loadSaveList->showRow (row);
+}
+
+void PatchPatternSequence::rowDropped (CustomListBox& target, int sourceRow, int targetRow)
+{
+    if (&target == loadSaveList.get())
+    {
+        copyPresetToSlot (sourceRow, targetRow);
+        // The slot just filled becomes the current one, highlighted, as if clicked.
+        if (LibrarianSlots::isSlot (shownKind(), targetRow))
+        {
+            loadSaveList->showRow (targetRow);
+            selectRow (targetRow);
+        }
+    }
+    else
+    {
+        copySlotToPreset (sourceRow, targetRow);
+        if (targetRow >= 0 && targetRow < presetRows.size())
+            presetsList->showRow (targetRow);
+    }
+}
+
+void PatchPatternSequence::textEditorTextChanged (juce::TextEditor& editor)
+{
+    if (&editor != &nameEditor)
+        return;
+
+    const auto kind = shownKind();
+    const int item = currentItem[(size_t) kind];
+    if (! slots.rename (kind, item, nameEditor.getText().toStdString()))
+        return;
+
+    if (kind == RecordKind::patch)
+        updatePresetRow (item);
+    if (item < loadSaveRows.size())
+        loadSaveRows[item]->text = LibrarianTexts::rowText (item, slots.validate (kind, item));
+    loadSaveList->repaint();
+}
+
+//==============================================================================
+void PatchPatternSequence::updatePresetRow (int index)
+{
+    if (index < 0 || index >= PluginSettings::numPresets)
+        return;
+
+    std::vector<uint8_t> preset (PluginSettings::patchSize);
+    owner.getSettings().getStoredPreset (index, preset.data());
+    const juce::String name = isValidPatchRecord (preset.data()) ? juce::String (readPatchName (preset.data())) : juce::String (" ");
+
+    while (presetRows.size() <= index)
+        presetRows.add (new ListEntry ({}));
+    presetRows[index]->text = LibrarianTexts::rowText (index, name);
+    presetsList->repaint();
+}
+
+void PatchPatternSequence::buildPresetList()
+{
+    presetRows.clear();
+    for (int i = 0; i < PluginSettings::numPresets; ++i)
+        updatePresetRow (i);
+
+    presetsList->updateContent();
+    presetsList->showRow (1);
+    presetsList->scrollToEnsureRowIsOnscreen (1);
+    presetsList->repaint();
+}
+
+void PatchPatternSequence::copyPresetToSlot (int preset, int slot)
+{
+    if (preset < 0 || preset >= PluginSettings::numPresets || ! LibrarianSlots::isSlot (RecordKind::patch, slot))
+        return;
+
+    std::vector<uint8_t> record (PluginSettings::patchSize);
+    owner.getSettings().getEditBuffer (preset, record.data());
+    slots.store (RecordKind::patch, slot, record.data());
+    updateRow (slot, librarianMode == LibrarianMode::patches, 50);
+}
+
+void PatchPatternSequence::copySlotToPreset (int slot, int preset)
+{
+    if (! LibrarianSlots::isSlot (RecordKind::patch, slot))
+        return;
+
+    // The store refuses anything but an intact patch and any index past the last preset.
+    owner.getSettings().storePatch (preset, slots.slot (RecordKind::patch, slot));
+    updatePresetRow (preset);
+}
+
+void PatchPatternSequence::loadFactoryBank (int bank)
+{
+    slots.loadFactoryBank (bank);
+    refreshRows();
+}
+
+//==============================================================================
+void PatchPatternSequence::buttonClicked (juce::Button* button)
+{
+    if (button == &requestButton)
+    {
+        requestItems();
+        return;
+    }
+    if (button == &sendButton)
+    {
+        if (bankMode)
+            sendBank (getDestinationIndex());
+        else
+            sendCurrentItem (getDestinationIndex());
+        return;
+    }
+
+    if (button == &patchesButton || button == &patternButton || button == &sequencesButton)
+    {
+        // The radio group reports the button it turns off first; only the one turned on
+        // (or clicked again while on) decides the mode.
+        if (! button->getToggleState())
+            return;
+        librarianMode = button == &patchesButton ? LibrarianMode::patches
+                      : button == &patternButton ? LibrarianMode::patterns
+                                                 : LibrarianMode::sequences;
+    }
+    else if (button == &singleButton || button == &bankButton)
+    {
+        if (! button->getToggleState())
+            return;
+        bankMode = button == &bankButton;
+    }
+    else if (button == &copyToSlotsButton)
+    {
+        for (int i = 0; i < LibrarianSlots::patchSlotCount; ++i)
+            copyPresetToSlot (i, i);
+    }
+    else if (button == &copyToPresetsButton)
+    {
+        for (int i = 0; i < LibrarianSlots::patchSlotCount; ++i)
+            copySlotToPreset (i, i);
+    }
+    else if (button == &saveButton || button == &loadButton)
+    {
+        const auto stem = LibrarianFiles::defaultStem (bankMode, getDestinationIndex(), nameEditor.getText());
+        juce::Component::SafePointer<PatchPatternSequence> alive (this);
+        chooseFileAndTransfer (button == &saveButton, stem);
+        // The host may have closed the editor while the dialog was open.
+        if (alive == nullptr)
+            return;
+    }
+    else if (button == &clearSlotsButton)
+    {
+        slots.clear (shownKind());
+    }
+    else
+    {
+        return;
+    }
+
+    rebuildLists();
+}
+
+void PatchPatternSequence::comboBoxChanged (juce::ComboBox* box)
+{
+    if (box != &factoryBankCombo)
+        return;
+
+    const int index = factoryBankCombo.getSelectedItemIndex();
+    if (index < 0)
+        return;
+
+    loadFactoryBank (index);
+    factoryBankCombo.setSelectedId (0, juce::dontSendNotification);
+}
+
+int PatchPatternSequence::getDestinationIndex() const
+{
+    return juce::jmax (0, destinationCombo.getSelectedItemIndex());
+}
+
+//==============================================================================
+void PatchPatternSequence::requestItems()
+{
+    const auto request = LibrarianTransfer::requestFor (librarianMode, bankMode, getDestinationIndex());
+    // Refused without a word while another request waits: the light shows it.
+    owner.getMidiProcessor().queueRequest (request.kind, request.payload.data(), (int) request.payload.size());
+}
+
+void PatchPatternSequence::sendCurrentItem (int destination)
+{
+    const auto kind = shownKind();
+    const auto header = LibrarianTransfer::sendHeaderFor (librarianMode, false, destination);
+    auto& link = owner.getMidiProcessor();
+    const auto stream = LibrarianTransfer::packSend (header, slots.slot (kind, currentItem[(size_t) kind]),
+                                                     link.modelByte, link.midiChannel);
+    link.sendSysExStream (stream.data(), stream.size(), 0);
+}
+
+void PatchPatternSequence::sendBank (int destination)
+{
+    const auto header = LibrarianTransfer::sendHeaderFor (librarianMode, true, destination);
+    auto& link = owner.getMidiProcessor();
+    const auto stream = LibrarianTransfer::packSend (header, slots.bank (shownKind()), link.modelByte, link.midiChannel);
+    link.sendSysExStream (stream.data(), stream.size(), 0);
+}
+
+void PatchPatternSequence::storeReceived (RecordKind kind, const uint8_t* data, size_t size)
+{
+    if (data == nullptr || size < LibrarianSlots::slotSize (kind))
+        return;
+
+    if (kind != shownKind())
+    {
+        // Another kind than the one shown goes into its own kind's current slot (the row
+        // last selected in its mode); the rows and the name box, which show the shown kind,
+        // are left alone.
+        const int slot = rememberedRow[(size_t) toLibrarianMode (kind)];
+        slots.store (kind, slot, data);
+        currentItem[(size_t) kind] = slot;
+        return;
+    }
+
+    slots.store (kind, currentRow, data);
+    updateRow (currentRow, true, recordCommandFor (kind));
+}
+
+void PatchPatternSequence::storeReceivedBank (RecordKind kind, const uint8_t* data, size_t size)
+{
+    if (data == nullptr || size < LibrarianSlots::bankSize (kind))
+        return;
+
+    slots.storeBank (kind, data);
+    refreshRows();
+}
+
+void PatchPatternSequence::storeReceivedPatch (const uint8_t* data, size_t size)        { storeReceived (RecordKind::patch, data, size); }
+void PatchPatternSequence::storeReceivedPattern (const uint8_t* data, size_t size)      { storeReceived (RecordKind::pattern, data, size); }
+void PatchPatternSequence::storeReceivedSequence (const uint8_t* data, size_t size)     { storeReceived (RecordKind::sequence, data, size); }
+void PatchPatternSequence::storeReceivedPatchBank (const uint8_t* data, size_t size)    { storeReceivedBank (RecordKind::patch, data, size); }
+void PatchPatternSequence::storeReceivedPatternBank (const uint8_t* data, size_t size)  { storeReceivedBank (RecordKind::pattern, data, size); }
+void PatchPatternSequence::storeReceivedSequenceBank (const uint8_t* data, size_t size) { storeReceivedBank (RecordKind::sequence, data, size); }
+
+//==============================================================================
+void PatchPatternSequence::chooseFileAndTransfer (bool save, const juce::String& defaultName)
+{
+    const auto& format = LibrarianFiles::formatFor (librarianMode, bankMode);
+
+    FileDialogRequest request;
+    request.save = save;
+    request.title = (save ? "Save " : "Load ") + juce::String (format.titleWord);
+    request.instructions = save ? LibrarianFiles::saveInstructions : LibrarianFiles::loadInstructions;
+    request.filePattern = "*" + juce::String (format.extension);
+    request.filterDescription = format.description;
+    request.start = juce::File (owner.getDefaultPath());
+    request.proposedName = LibrarianFiles::proposedFileName (defaultName, format);
+
+    // The dialog is a modal loop: the host may close the editor meanwhile, and with it this
+    // page. Nothing of the page or the window is touched afterwards unless it still exists.
+    juce::Component::SafePointer<PatchPatternSequence> alive (this);
+    auto dialogs = owner.shareFileDialogProvider();
+    auto alerts = owner.shareAlertPresenter();
+
+    const auto chosen = dialogs->chooseFile (request);
+    if (! chosen.has_value() || alive == nullptr)
+        return;
+
+    const auto kind = shownKind();
+    const auto path = chosen->getFullPathName();
+
+    if (save)
+    {
+        const bool ok = bankMode ? LibrarianFiles::save (*chosen, slots.bank (kind), LibrarianSlots::bankSize (kind))
+                                 : LibrarianFiles::save (*chosen, slots.slot (kind, currentItem[(size_t) kind]),
+                                                         LibrarianSlots::slotSize (kind));
+        if (ok)
+            owner.setDefaultPath (path);
+        else
+            alerts->showAlert ("Error", LibrarianFiles::saveFailedText);
+        return;
+    }
+
+    owner.setDefaultPath (path);
+
+    juce::MemoryBlock data;
+    switch (LibrarianFiles::load (*chosen, format, data))
+    {
+        case LibrarianFiles::LoadResult::wrongSize:
+            alerts->showAlert ("Error", format.sizeError);
+            return;
+        case LibrarianFiles::LoadResult::unreadable:
+            return;
+        case LibrarianFiles::LoadResult::loaded:
+            break;
+    }
+
+    const auto* bytes = static_cast<const uint8_t*> (data.getData());
+    if (bankMode)
+    {
+        slots.storeBank (kind, bytes);
+        for (int i = 0; i < LibrarianSlots::slotCount (kind); ++i)
+            updateRow (i, i == 0, recordCommandFor (kind));
+    }
+    else
+    {
+        const int item = currentItem[(size_t) kind];
+        slots.store (kind, item, bytes);
+        updateRow (item, true, recordCommandFor (kind));
+    }
+}
 
 void PatchPatternSequence::saveReceivedBackup (int command, const uint8_t* data, size_t size)
 {

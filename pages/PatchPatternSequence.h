@@ -2,23 +2,62 @@
 
 #include <JuceHeader.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
+#include "CustomListBox.h"
+#include "LibrarianMode.h"
+#include "LibrarianSlots.h"
+#include "ListEntry.h"
 #include "ReceivedBackupSaver.h"
 
 class HoldingWindowComponent;
 class CustomLook;
 
-// The "Patch/Pattern/Sequence" librarian page. Until the librarian is built this is a plain
-// page that takes the link's deliveries and drops the records; received backups are saved.
-class PatchPatternSequence : public juce::Component
+// The "Patch/Pattern/Sequence" page: the librarian. It keeps its own working copies of 50
+// patches, 8 patterns and 8 sequences (the load/save slots), shows one kind at a time, and
+// moves them between the synthesizer, files, the factory banks and the plug-in's presets.
+// Everything runs on the message thread; the link's timer hands received records in.
+//
+// Pure parts live beside it: LibrarianSlots (records), LibrarianTexts, LibrarianTransfer,
+// LibrarianFiles, LibrarianDrop and LibrarianLayout.
+class PatchPatternSequence : public juce::Component,
+                             public juce::Button::Listener,
+                             public juce::TextEditor::Listener,
+                             public juce::DragAndDropContainer,
+                             public juce::ComboBox::Listener
 {
 public:
     PatchPatternSequence (HoldingWindowComponent& window, CustomLook& look);
     ~PatchPatternSequence() override;
 
-    void paint (juce::Graphics&) override;
+    void mouseDrag (const juce::MouseEvent&) override {}
+    void paint (juce::Graphics&) override {}
+    void resized() override;
+    void buttonClicked (juce::Button*) override;
+    void textEditorTextChanged (juce::TextEditor&) override;
+    void dragOperationStarted (const juce::DragAndDropTarget::SourceDetails&) override {}
+    void comboBoxChanged (juce::ComboBox*) override;
+
+    // --- rows and slots ---
+    void rebuildLists();
+    void refreshRows();
+    // Validates slot row of the kind that recordCommand names (50/51, 55/56, 60/61), makes it
+    // that kind's current item and rewrites its row; show puts its name into the name box.
+    void updateRow (int row, bool show, int recordCommand);
+    void selectRow (int row);
+    void updatePresetRow (int index);
+    void buildPresetList();
+    void copyPresetToSlot (int preset, int slot);
+    void copySlotToPreset (int slot, int preset);
+    void loadFactoryBank (int bank);
+
+    // --- transfers ---
+    void requestItems();
+    void sendCurrentItem (int destination);
+    void sendBank (int destination);
 
     void storeReceivedPatch (const uint8_t* data, size_t size);
     void storeReceivedPatchBank (const uint8_t* data, size_t size);
@@ -26,13 +65,58 @@ public:
     void storeReceivedPatternBank (const uint8_t* data, size_t size);
     void storeReceivedSequence (const uint8_t* data, size_t size);
     void storeReceivedSequenceBank (const uint8_t* data, size_t size);
-    void refreshRows();
+
+    // --- files ---
+    void chooseFileAndTransfer (bool save, const juce::String& defaultName);
 
     // Bulk (12) or setup (45) data the synthesizer sent: asks for a file and writes it.
     void saveReceivedBackup (int command, const uint8_t* data, size_t size);
 
+    // --- from the lists ---
+    void listRowSelected (CustomListBox& list, int row);
+    void rowDropped (CustomListBox& target, int sourceRow, int targetRow);
+
+    // --- state, for the lists, tests and the snapshot program ---
+    LibrarianMode getMode() const noexcept { return librarianMode; }
+    bool isBankMode() const noexcept { return bankMode; }
+    int getCurrentRow() const noexcept { return currentRow; }
+    int getCurrentItem (RecordKind kind) const noexcept { return currentItem[(size_t) kind]; }
+    int getDestinationIndex() const;
+    LibrarianSlots& getSlots() noexcept { return slots; }
+
+    juce::ReferenceCountedArray<ListEntry> loadSaveRows;
+    juce::ReferenceCountedArray<ListEntry> presetRows;
+
+    juce::TextButton patchesButton { "Patches" }, patternButton { "Pattern" }, sequencesButton { "Sequences" };
+    juce::TextButton singleButton { "Single" }, bankButton { "Bank" };
+    juce::TextButton saveButton, loadButton;
+    juce::TextButton clearSlotsButton { "Clear slots" };
+    juce::TextButton copyToPresetsButton { "Copy all -->" }, copyToSlotsButton { "<-- Copy all" };
+    juce::TextButton requestButton, sendButton;
+    juce::TextEditor nameEditor;
+    juce::ComboBox factoryBankCombo, destinationCombo;
+    juce::Label slotsLabel, presetsLabel;
+    std::unique_ptr<CustomListBox> loadSaveList, presetsList;
+
 private:
+    RecordKind shownKind() const noexcept { return toRecordKind (librarianMode); }
+    int shownCommand() const noexcept { return recordCommandFor (shownKind()); }
+    void storeReceived (RecordKind kind, const uint8_t* data, size_t size);
+    void storeReceivedBank (RecordKind kind, const uint8_t* data, size_t size);
+    void showSlotName (const juce::String& name);
+    void applyPageColours();
+
     HoldingWindowComponent& owner;
+    CustomLook& sharedLook;
+    LibrarianSlots slots;
+    int currentRow = 0;
+    LibrarianMode librarianMode = LibrarianMode::patches;
+    // Row last selected in each mode, restored when the mode is shown again.
+    std::array<int, 3> rememberedRow {};
+    // The slot of each kind that renaming, single sends and single saves act on.
+    std::array<int, 3> currentItem {};
+    bool bankMode = false;
+    bool listsLaidOut = false;
     ReceivedBackupSaver backupSaver;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PatchPatternSequence)

@@ -1,0 +1,65 @@
+#include "LibrarianFiles.h"
+
+#include "SafeFile.h"
+
+namespace LibrarianFiles
+{
+namespace
+{
+const Format formats[3][2] {
+    { { ".patch", "Patch file", "patch", "Patch file size error", 4096 },
+      { ".bpatch", "Bank of patches file", "patch bank", "Patch bank file size error", 204800 } },
+    { { ".patt", "Pattern file", "pattern", "Pattern file size error", 2048 },
+      { ".bpatt", "Bank of patterns file", "pattern bank", "Pattern bank file size error", 16384 } },
+    { { ".seq", "Sequence file", "sequence", "Sequence file size error", 53248 },
+      { ".bseq", "Bank of sequences file", "sequence bank", "Sequence bank file size error", 425984 } },
+};
+} // namespace
+
+const Format& formatFor (LibrarianMode mode, bool bank)
+{
+    return formats[juce::jlimit (0, 2, (int) mode)][bank ? 1 : 0];
+}
+
+juce::String proposedFileName (const juce::String& stem, const Format& format)
+{
+    juce::String clean;
+    for (auto c : stem)
+        if (c >= 32 && c != 127)
+            clean << juce::String::charToString (c);
+
+    // createLegalFileName drops the characters that file systems or shells reserve,
+    // separators included, and keeps the length sane.
+    clean = juce::File::createLegalFileName (clean).trim();
+    while (clean.startsWithChar ('.') || clean.startsWithChar (' '))
+        clean = clean.substring (1);
+    clean = clean.trimEnd();
+
+    if (clean.isEmpty())
+        clean = juce::String (format.titleWord).replaceCharacter (' ', '_');
+    return clean + format.extension;
+}
+
+juce::String defaultStem (bool bank, int destinationIndex, const juce::String& itemName)
+{
+    return bank ? "bank_" + juce::String (destinationIndex) : itemName.trim();
+}
+
+bool save (const juce::File& file, const uint8_t* data, size_t size)
+{
+    return SafeFile::writeReplacing (file, data, size);
+}
+
+LoadResult load (const juce::File& file, const Format& format, juce::MemoryBlock& data)
+{
+    data.reset();
+    if (SafeFile::sizeOf (file) != format.size)
+        return LoadResult::wrongSize;
+
+    if (SafeFile::readExactly (file, format.size, data))
+        return LoadResult::loaded;
+
+    // The size changed between the check and the read: still the wrong size.
+    return SafeFile::sizeOf (file) != format.size ? LoadResult::wrongSize : LoadResult::unreadable;
+}
+} // namespace LibrarianFiles

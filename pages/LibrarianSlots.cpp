@@ -1,0 +1,122 @@
+#include "LibrarianSlots.h"
+
+#include "FactoryBank.h"
+#include <JuceHeader.h>
+#include "RecordCrc.h"
+
+#include <algorithm>
+#include <cstring>
+
+LibrarianSlots::LibrarianSlots()
+    : patches (bankSize (RecordKind::patch), 0),
+      patterns (bankSize (RecordKind::pattern), 0),
+      sequences (bankSize (RecordKind::sequence), 0)
+{
+}
+
+int LibrarianSlots::slotCount (RecordKind kind) noexcept
+{
+    switch (kind)
+    {
+        case RecordKind::pattern:  return patternSlotCount;
+        case RecordKind::sequence: return sequenceSlotCount;
+        case RecordKind::patch:    break;
+    }
+    return patchSlotCount;
+}
+
+std::vector<uint8_t>& LibrarianSlots::storage (RecordKind kind) noexcept
+{
+    switch (kind)
+    {
+        case RecordKind::pattern:  return patterns;
+        case RecordKind::sequence: return sequences;
+        case RecordKind::patch:    break;
+    }
+    return patches;
+}
+
+const std::vector<uint8_t>& LibrarianSlots::storage (RecordKind kind) const noexcept
+{
+    return const_cast<LibrarianSlots*> (this)->storage (kind);
+}
+
+uint8_t* LibrarianSlots::slot (RecordKind kind, int index) noexcept
+{
+    jassert (isSlot (kind, index));
+    return storage (kind).data() + (size_t) index * slotSize (kind);
+}
+
+const uint8_t* LibrarianSlots::slot (RecordKind kind, int index) const noexcept
+{
+    return const_cast<LibrarianSlots*> (this)->slot (kind, index);
+}
+
+const uint8_t* LibrarianSlots::bank (RecordKind kind) const noexcept
+{
+    return storage (kind).data();
+}
+
+bool LibrarianSlots::hasMagic (RecordKind kind, int index) const noexcept
+{
+    return readU32 (slot (kind, index)) == recordMagic (kind);
+}
+
+std::string LibrarianSlots::validate (RecordKind kind, int index)
+{
+    if (hasMagic (kind, index))
+        return readPatchName (slot (kind, index));
+
+    std::memset (slot (kind, index), 0, slotSize (kind));
+    return " ";
+}
+
+bool LibrarianSlots::rename (RecordKind kind, int index, std::string_view utf8Name)
+{
+    if (! hasMagic (kind, index))
+        return false;
+
+    auto* record = slot (kind, index);
+    const bool wasIntact = isValidRecord (kind, record, slotSize (kind));
+
+    std::array<uint8_t, recordNameLength> before {};
+    std::memcpy (before.data(), record + recordNameOffset, recordNameLength);
+    setPatchName (utf8Name, record);
+    if (std::memcmp (before.data(), record + recordNameOffset, recordNameLength) == 0)
+        return false;
+
+    if (wasIntact)
+        stampRecordHeader (kind, record);
+    return true;
+}
+
+void LibrarianSlots::store (RecordKind kind, int index, const uint8_t* record) noexcept
+{
+    if (record != nullptr && isSlot (kind, index))
+        std::memcpy (slot (kind, index), record, slotSize (kind));
+}
+
+void LibrarianSlots::storeBank (RecordKind kind, const uint8_t* image) noexcept
+{
+    if (image != nullptr)
+        std::memcpy (storage (kind).data(), image, bankSize (kind));
+}
+
+void LibrarianSlots::clear (RecordKind kind) noexcept
+{
+    auto& s = storage (kind);
+    std::fill (s.begin(), s.end(), (uint8_t) 0);
+}
+
+bool LibrarianSlots::loadFactoryBank (int bank) noexcept
+{
+    if (bank < 1 || bank >= FactoryBank::numBanks)
+        bank = 0;
+
+    const uint8_t* image = FactoryBank::getBank (bank);
+    if (image == nullptr)
+        return false;
+
+    storeBank (RecordKind::patch, image);
+    return true;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "PatchRecord.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The librarian's own working copies: 50 patch slots, 8 pattern slots and 8 sequence slots,
+// all empty (zero) at the start. Each kind's slots lie back to back, so a bank is one image.
+//
+// A slot counts as filled by its magic alone; the stored checksum is never repaired here
+// except by a real rename of a record that was intact before it.
+class LibrarianSlots
+{
+public:
+    static constexpr int patchSlotCount = 50;
+    static constexpr int patternSlotCount = 8;
+    static constexpr int sequenceSlotCount = 8;
+
+    LibrarianSlots();
+
+    static int slotCount (RecordKind kind) noexcept;
+    static size_t slotSize (RecordKind kind) noexcept { return recordSize (kind); }
+    static size_t bankSize (RecordKind kind) noexcept { return (size_t) slotCount (kind) * slotSize (kind); }
+    static bool isSlot (RecordKind kind, int index) noexcept { return index >= 0 && index < slotCount (kind); }
+
+    // Slot index of the kind (must be a valid slot).
+    uint8_t* slot (RecordKind kind, int index) noexcept;
+    const uint8_t* slot (RecordKind kind, int index) const noexcept;
+    // Every slot of the kind in slot order (bankSize bytes).
+    const uint8_t* bank (RecordKind kind) const noexcept;
+
+    bool hasMagic (RecordKind kind, int index) const noexcept;
+
+    // A slot without its kind's magic is emptied (all zeros). Returns the name the slot's row
+    // shows: the record's 16 characters, or one space for an empty slot.
+    std::string validate (RecordKind kind, int index);
+
+    // The user typed a new name for a slot. Nothing happens to an empty slot, nor when the
+    // stored name would not change. An intact record (magic and checksum right) is stamped
+    // again; a damaged one takes the name but keeps its wrong checksum, so it stays
+    // recognisably damaged. True when the name field changed.
+    bool rename (RecordKind kind, int index, std::string_view utf8Name);
+
+    // One record into a slot, or a whole bank into every slot of the kind, as given.
+    void store (RecordKind kind, int index, const uint8_t* record) noexcept;
+    void storeBank (RecordKind kind, const uint8_t* image) noexcept;
+
+    void clear (RecordKind kind) noexcept;
+
+    // Factory bank 1, 2 or 3 (any other number: bank 0) into the 50 patch slots. False when
+    // the bank could not be read (the slots then stay as they were).
+    bool loadFactoryBank (int bank) noexcept;
+
+private:
+    std::vector<uint8_t>& storage (RecordKind kind) noexcept;
+    const std::vector<uint8_t>& storage (RecordKind kind) const noexcept;
+
+    std::vector<uint8_t> patches, patterns, sequences;
+};

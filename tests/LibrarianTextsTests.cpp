@@ -1,0 +1,47 @@
+#include "LibrarianTexts.h"
+
+#include <gtest/gtest.h>
+
+TEST (LibrarianTexts, RowTextsAreNumberedFromOneWithTwoDigitsUpToNine)
+{
+    const struct { int row; const char* name; const char* text; const char* placeholder; } table[] {
+        { 0, " ", "[01]  ", "[01]" },
+        { 8, "Pad", "[09] Pad", "[09]" },
+        { 9, "Bass            ", "[10] Bass            ", "[10]" },
+        { 49, "Last", "[50] Last", "[50]" },
+    };
+    for (auto& row : table)
+    {
+        EXPECT_EQ (LibrarianTexts::rowText (row.row, row.name), row.text);
+        EXPECT_EQ (LibrarianTexts::placeholderRowText (row.row), row.placeholder);
+    }
+}
+
+TEST (LibrarianTexts, ButtonTextsAndDestinationsByModeAndScope)
+{
+    using M = LibrarianMode;
+    const struct { M mode; bool bank; const char *request, *send, *save, *load; int items; const char *first, *last; } table[] {
+        { M::patches, false, "Request patch", "Send patch", "Save patch", "Load patch", 5, "Preset RAM: 1", "Preset RAM: 5" },
+        { M::patches, true, "Request patches", "Send patches", "Save patches", "Load patches", 10, "FLASH bank: 0", "FLASH bank: 9" },
+        { M::patterns, false, "Request pattern", "Send pattern", "Save pattern", "Load pattern", 15, "Location: A", "Location: O" },
+        { M::patterns, true, "Request patterns", "Send patterns", "Save patterns", "Load patterns", 7, "FLASH bank: 0", "FLASH bank: 6" },
+        { M::sequences, false, "Request sequence", "Send sequence", "Save sequence", "Load sequence", 1, "Current RAM", "Current RAM" },
+        { M::sequences, true, "Request sequences", "Send sequences", "Save sequences", "Load sequences", 2, "FLASH bank: 0", "FLASH bank: 1" },
+    };
+    for (auto& row : table)
+    {
+        SCOPED_TRACE (row.request);
+        const auto t = LibrarianTexts::forMode (row.mode, row.bank);
+        EXPECT_EQ (t.request, row.request);
+        EXPECT_EQ (t.send, row.send);
+        EXPECT_EQ (t.save, row.save);
+        EXPECT_EQ (t.load, row.load);
+        ASSERT_EQ (t.destinations.size(), row.items);
+        EXPECT_EQ (t.destinations[0], row.first);
+        EXPECT_EQ (t.destinations[row.items - 1], row.last);
+    }
+    EXPECT_EQ (LibrarianTexts::forMode (M::patterns, false).destinations[7], "Location: H");
+    EXPECT_EQ (LibrarianTexts::slotsLabel (M::patches), "Patches to load/save");
+    EXPECT_EQ (LibrarianTexts::slotsLabel (M::patterns), "Patterns to load/save");
+    EXPECT_EQ (LibrarianTexts::slotsLabel (M::sequences), "Sequences to load/save");
+}

@@ -1,0 +1,235 @@
+#include "FactoryBank.h"
+#include "LibrarianPageFixture.h"
+#include "MIDIProcessor.h"
+#include "PluginSettings.h"
+#include "RecordCrc.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+bool allZero (const std::vector<uint8_t>& v)
+{
+    return std::all_of (v.begin(), v.end(), [] (uint8_t b) { return b == 0; });
+}
+
+std::vector<uint8_t> storedPreset (PluginSettings& s, int index)
+{
+    std::vector<uint8_t> r (4096);
+    s.getStoredPreset (index, r.data());
+    return r;
+}
+} // namespace
+
+TEST_F (LibrarianPageTest, AFreshPageShowsFiftyEmptySlotsAndTheFactoryPresets)
+{
+    ASSERT_EQ (page->loadSaveRows.size(), 50);
+    EXPECT_EQ (rowText (0), "[01]  ");
+    EXPECT_EQ (rowText (9), "[10]  ");
+    EXPECT_EQ (rowText (49), "[50]  ");
+    EXPECT_EQ (page->loadSaveList->getSelectedRow(), 0);
+    EXPECT_EQ (page->nameEditor.getText(), " ");
+
+    ASSERT_EQ (page->presetRows.size(), 50);
+    EXPECT_EQ (presetRowText (1), "[02] " + juce::String (readPatchName (FactoryBank::getPatch (0, 1))));
+    EXPECT_EQ (page->presetsList->getSelectedRow(), 1);
+
+    EXPECT_EQ (page->requestButton.getButtonText(), "Request patch");
+    EXPECT_EQ (page->destinationCombo.getNumItems(), 5);
+    EXPECT_EQ (page->destinationCombo.getText(), "Preset RAM: 1");
+    EXPECT_EQ (page->slotsLabel.getText(), "Patches to load/save");
+    EXPECT_TRUE (page->nameEditor.isVisible());
+    EXPECT_FALSE (page->factoryBankCombo.isVisible());
+    EXPECT_TRUE (page->presetsList->isVisible());
+    EXPECT_TRUE (page->copyToPresetsButton.isVisible());
+    EXPECT_EQ (page->getCurrentRow(), 0);
+}
+
+TEST_F (LibrarianPageTest, ModesAndScopesSetTextsDestinationsAndWhatIsShown)
+{
+    const struct { RecordKind kind; bool bank; const char* load; int items; int rows; bool presets, name, factory; } table[] {
+        { RecordKind::pattern, false, "Load pattern", 15, 8, false, true, false },
+        { RecordKind::pattern, true, "Load patterns", 7, 8, false, false, false },
+        { RecordKind::sequence, true, "Load sequences", 2, 8, false, false, false },
+        { RecordKind::sequence, false, "Load sequence", 1, 8, false, true, false },
+        { RecordKind::patch, false, "Load patch", 5, 50, true, true, false },
+        { RecordKind::patch, true, "Load patches", 10, 50, true, false, true },
+    };
+    for (auto& row : table)
+    {
+        SCOPED_TRACE (row.load);
+        click (modeButton (row.kind));
+        click (row.bank ? page->bankButton : page->singleButton);
+        EXPECT_EQ (page->loadButton.getButtonText(), row.load);
+        EXPECT_EQ (page->destinationCombo.getNumItems(), row.items);
+        EXPECT_EQ (page->loadSaveRows.size(), row.rows);
+        EXPECT_EQ (page->loadSaveList->getNumRows(), row.rows);
+        EXPECT_EQ (page->presetsList->isVisible(), row.presets);
+        EXPECT_EQ (page->copyToSlotsButton.isVisible(), row.presets);
+        EXPECT_EQ (page->nameEditor.isVisible(), row.name);
+        EXPECT_EQ (page->factoryBankCombo.isVisible(), row.factory);
+        // Only patch mode drags: the slots list of the other kinds offers "invalid".
+        EXPECT_EQ (page->loadSaveList->getDragDisabled() == 0, row.kind == RecordKind::patch);
+    }
+}
+
+TEST_F (LibrarianPageTest, EachModeComesBackToItsOwnRow)
+{
+    page->getSlots().store (RecordKind::patch, 4, record (RecordKind::patch, "Patch five", 1).data());
+    page->getSlots().store (RecordKind::pattern, 6, record (RecordKind::pattern, "Pattern seven", 2).data());
+    click (page->patchesButton);
+    clickRow (*page->loadSaveList, 4);
+    EXPECT_EQ (page->nameEditor.getText(), "Patch five      ");
+
+    click (page->patternButton);
+    EXPECT_EQ (page->getCurrentRow(), 0);
+    clickRow (*page->loadSaveList, 6);
+    EXPECT_EQ (rowText (6), "[07] Pattern seven   ");
+
+    click (page->patchesButton);
+    EXPECT_EQ (page->getCurrentRow(), 4);
+    EXPECT_EQ (page->loadSaveList->getSelectedRow(), 4);
+    EXPECT_EQ (page->nameEditor.getText(), "Patch five      ");
+
+    click (page->patternButton);
+    EXPECT_EQ (page->loadSaveList->getSelectedRow(), 6);
+    EXPECT_EQ (page->nameEditor.getText(), "Pattern seven   ");
+
+    // The mode already shown, clicked again: rebuilt, the same row and name.
+    page->nameEditor.setText ("stale", false);
+    click (page->patternButton);
+    EXPECT_EQ (page->getCurrentRow(), 6);
+    EXPECT_EQ (page->nameEditor.getText(), "Pattern seven   ");
+}
+
+TEST_F (LibrarianPageTest, SelectingASlotEmptiesForeignRecordsAndLeavesDamagedOnesDamaged)
+{
+    auto foreign = record (RecordKind::pattern, "Not a patch", 9);
+    foreign.resize (4096, 9);
+    page->getSlots().store (RecordKind::patch, 2, foreign.data());
+    auto damaged = record (RecordKind::patch, "Damaged", 3);
+    damaged[1000] ^= 0x40;
+    page->getSlots().store (RecordKind::patch, 3, damaged.data());
+
+    clickRow (*page->loadSaveList, 2);
+    EXPECT_TRUE (allZero (slot (RecordKind::patch, 2)));
+    EXPECT_EQ (rowText (2), "[03]  ");
+
+    // Showing the damaged slot's name is no rename: its checksum stays wrong, and the
+    // preset store keeps refusing it.
+    clickRow (*page->loadSaveList, 3);
+    pump();
+    EXPECT_EQ (page->nameEditor.getText(), "Damaged         ");
+    EXPECT_EQ (slot (RecordKind::patch, 3), damaged);
+    const auto before = storedPreset (window->getSettings(), 3);
+    page->copySlotToPreset (3, 3);
+    EXPECT_EQ (storedPreset (window->getSettings(), 3), before);
+    click (page->patternButton);
+    click (page->patchesButton);
+    EXPECT_EQ (slot (RecordKind::patch, 3), damaged);
+}
+
+TEST_F (LibrarianPageTest, TypingANameRenamesTheCurrentSlotAndKeepsItValid)
+{
+    page->getSlots().store (RecordKind::patch, 7, record (RecordKind::patch, "Old", 5).data());
+    clickRow (*page->loadSaveList, 7);
+
+    type ("A very long patch name that goes on and on");
+    EXPECT_EQ (page->nameEditor.getText().length(), 32);      // the box takes 32 characters
+    EXPECT_EQ (readPatchName (page->getSlots().slot (RecordKind::patch, 7)), "A very long patc");
+    EXPECT_TRUE (isValidPatchRecord (page->getSlots().slot (RecordKind::patch, 7)));
+    EXPECT_EQ (rowText (7), "[08] A very long patc");
+
+    // Sequences rename the same way.
+    page->getSlots().store (RecordKind::sequence, 1, record (RecordKind::sequence, "Seq", 6).data());
+    click (page->sequencesButton);
+    clickRow (*page->loadSaveList, 1);
+    type ("Groove");
+    EXPECT_EQ (rowText (1), "[02] " + juce::String ("Groove").paddedRight (' ', 16));
+    EXPECT_TRUE (isValidRecord (RecordKind::sequence, page->getSlots().slot (RecordKind::sequence, 1), 53248));
+}
+
+TEST_F (LibrarianPageTest, FactoryBankBoxFillsThePatchSlotsAndResets)
+{
+    click (page->bankButton);
+    ASSERT_TRUE (page->factoryBankCombo.isVisible());
+    page->factoryBankCombo.setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_EQ (bank (RecordKind::patch), std::vector<uint8_t> (FactoryBank::getBank (2), FactoryBank::getBank (2) + FactoryBank::bankSize));
+    EXPECT_EQ (page->factoryBankCombo.getSelectedId(), 0);
+    EXPECT_EQ (page->factoryBankCombo.getText(), "");
+    EXPECT_EQ (rowText (0), "[01] " + juce::String (readPatchName (FactoryBank::getPatch (2, 0))));
+}
+
+TEST_F (LibrarianPageTest, ClearSlotsEmptiesOnlyTheShownKind)
+{
+    for (auto cleared : { RecordKind::patch, RecordKind::pattern, RecordKind::sequence })
+    {
+        SCOPED_TRACE ((int) cleared);
+        for (auto kind : { RecordKind::patch, RecordKind::pattern, RecordKind::sequence })
+            for (int i = 0; i < LibrarianSlots::slotCount (kind); ++i)
+                page->getSlots().store (kind, i, record (kind, "Full", (uint8_t) (i + 1)).data());
+
+        click (modeButton (cleared));
+        click (page->clearSlotsButton);
+        for (auto kind : { RecordKind::patch, RecordKind::pattern, RecordKind::sequence })
+            EXPECT_EQ (allZero (bank (kind)), kind == cleared);
+        EXPECT_EQ (rowText (0), "[01]  ");
+    }
+}
+
+TEST_F (LibrarianPageTest, CopyAllToPresetsTakesOnlyValidSlots)
+{
+    auto& settings = window->getSettings();
+    const auto before = storedPreset (settings, 0);
+    click (page->copyToPresetsButton);
+    EXPECT_EQ (storedPreset (settings, 0), before);
+
+    click (page->bankButton);
+    page->factoryBankCombo.setSelectedId (4, juce::sendNotificationSync);
+    click (page->copyToPresetsButton);
+    for (int i : { 0, 17, 49 })
+    {
+        EXPECT_EQ (storedPreset (settings, i), std::vector<uint8_t> (FactoryBank::getPatch (3, i), FactoryBank::getPatch (3, i) + 4096));
+        std::vector<uint8_t> edit (4096);
+        settings.getEditBuffer (i, edit.data());
+        EXPECT_EQ (edit, storedPreset (settings, i));
+    }
+    EXPECT_EQ (presetRowText (17), "[18] " + juce::String (readPatchName (FactoryBank::getPatch (3, 17))));
+
+    // And back: the edit buffers into the slots.
+    click (page->clearSlotsButton);
+    click (page->copyToSlotsButton);
+    EXPECT_EQ (slot (RecordKind::patch, 17), storedPreset (settings, 17));
+}
+
+TEST_F (LibrarianPageTest, RequestsCarryTheKindAndTheChosenBank)
+{
+    h.simAnswers = false;
+    h.link.outputOpened.store (false); // nothing runs: the request stays in the slot
+
+    click (page->bankButton);
+    page->destinationCombo.setSelectedId (5, juce::sendNotificationSync); // "FLASH bank: 4"
+    click (page->requestButton);
+    EXPECT_TRUE (h.link.isRequestPending());
+    EXPECT_EQ (h.link.getPendingKind(), RequestKind::requestPatchBank);
+    EXPECT_EQ (h.link.getPendingPayload(), std::vector<uint8_t> { 4 });
+    // A request is not a mode change: the chosen bank stays.
+    EXPECT_EQ (page->destinationCombo.getText(), "FLASH bank: 4");
+
+    // A second click while the first waits does nothing.
+    click (page->singleButton);
+    click (page->requestButton);
+    EXPECT_EQ (h.link.getPendingKind(), RequestKind::requestPatchBank);
+}
+
+TEST_F (LibrarianPageTest, ASaveOrClearKeepsTheChosenDestination)
+{
+    click (page->bankButton);
+    page->destinationCombo.setSelectedId (4, juce::sendNotificationSync); // "FLASH bank: 3"
+    click (page->clearSlotsButton);
+    EXPECT_EQ (page->getDestinationIndex(), 3);
+    // Another scope offers other items and starts from the first.
+    click (page->singleButton);
+    EXPECT_EQ (page->getDestinationIndex(), 0);
+}
