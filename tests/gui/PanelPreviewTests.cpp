@@ -141,7 +141,7 @@ TEST (PanelArtwork, SheetOfAllImageSets)
             sets.push_back (name.dropLastCharacters (11));
 
     const int cell = 120, rowHeight = 48;
-    juce::Image sheet (juce::Image::RGB, cell * 6, rowHeight * (int) sets.size(), true);
+    juce::Image sheet (juce::Image::RGB, cell * 6, rowHeight * ((int) sets.size() + 3), true);
     juce::Graphics g (sheet);
     g.fillAll (juce::Colour (0xFFDDDDDD));
 
@@ -159,6 +159,21 @@ TEST (PanelArtwork, SheetOfAllImageSets)
                 image->drawWithin (g, area, juce::RectanglePlacement::centred, 1.0f);
             }
     }
+
+    // The section titles on the page colour, and the logo.
+    const float top = (float) (rowHeight * (int) sets.size());
+    for (int t = 1; t <= PanelArtwork::numSectionTitles; ++t)
+    {
+        const auto svg = PanelArtwork::getSectionTitleSvg (t);
+        auto title = juce::Drawable::createFromImageData (svg.data, (size_t) svg.size);
+        ASSERT_NE (title, nullptr);
+        title->drawWithin (g, { (float) ((t - 1) % 6 * cell), top + (float) ((t - 1) / 6 * 24), (float) cell, 20.0f },
+                           juce::RectanglePlacement::centred, 1.0f);
+    }
+    const auto logoSvg = PanelArtwork::getLogoSvg();
+    auto logo = juce::Drawable::createFromImageData (logoSvg.data, (size_t) logoSvg.size);
+    ASSERT_NE (logo, nullptr);
+    logo->drawWithin (g, { 0.0f, top + 50.0f, (float) cell * 2, (float) rowHeight * 2 }, juce::RectanglePlacement::centred, 1.0f);
 
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("snapshots/panel-artwork.png");
     file.getParentDirectory().createDirectory();
