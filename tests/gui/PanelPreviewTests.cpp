@@ -188,12 +188,12 @@ TEST (PanelArtwork, EveryControlFindsItsImages)
     using State = PanelArtwork::ButtonState;
     for (int n = 1; n <= numPanelControls; ++n)
     {
-        const auto& spec = getPanelControlSpec (n);
+        const auto& row = getPanelControlSpec (n);
         for (auto state : { State::normal, State::over, State::down })
         {
-            EXPECT_NE (PanelArtwork::getButtonSvg (spec.artwork, state).data, nullptr) << n;
-            if (spec.extraToggle.exists())
-                EXPECT_NE (PanelArtwork::getButtonSvg (spec.extraToggle.artwork, state).data, nullptr) << n;
+            EXPECT_NE (PanelArtwork::getButtonSvg (row.artwork, state).data, nullptr) << n;
+            if (row.extraToggle.exists())
+                EXPECT_NE (PanelArtwork::getButtonSvg (row.extraToggle.artwork, state).data, nullptr) << n;
         }
     }
     for (int t = 1; t <= PanelArtwork::numSectionTitles; ++t)
