@@ -193,7 +193,9 @@ TEST (PanelArtwork, EveryControlFindsItsImages)
         {
             EXPECT_NE (PanelArtwork::getButtonSvg (row.artwork, state).data, nullptr) << n;
             if (row.extraToggle.exists())
+            {
                 EXPECT_NE (PanelArtwork::getButtonSvg (row.extraToggle.artwork, state).data, nullptr) << n;
+            }
         }
     }
     for (int t = 1; t <= PanelArtwork::numSectionTitles; ++t)
