@@ -10,6 +10,15 @@
 
 namespace
 {
+// build/snapshots, beside the window's own snapshots, wherever the tests are run from.
+juce::File snapshotFolder()
+{
+    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                      .getParentDirectory().getParentDirectory().getChildFile ("snapshots");
+    folder.createDirectory();
+    return folder;
+}
+
 // The Edit page's panel alone, on the page area of a window of the given size, with its
 // looks, section titles and joining lines. Writes a PNG to look at.
 struct PanelPreview
@@ -74,8 +83,7 @@ struct PanelPreview
 TEST (PanelPreview, EveryControlFitsThePageAtEveryGuiSize)
 {
     const struct { int size, width, height; } sizes[] = { { 2, 800, 600 }, { 5, 1280, 720 }, { 7, 1920, 1080 } };
-    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("snapshots");
-    folder.createDirectory();
+    const auto folder = snapshotFolder();
 
     for (const auto& s : sizes)
     {
@@ -175,8 +183,7 @@ TEST (PanelArtwork, SheetOfAllImageSets)
     ASSERT_NE (logo, nullptr);
     logo->drawWithin (g, { 0.0f, top + 50.0f, (float) cell * 2, (float) rowHeight * 2 }, juce::RectanglePlacement::centred, 1.0f);
 
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("snapshots/panel-artwork.png");
-    file.getParentDirectory().createDirectory();
+    const auto file = snapshotFolder().getChildFile ("panel-artwork.png");
     file.deleteFile();
     juce::FileOutputStream out (file);
     ASSERT_TRUE (out.openedOk());
