@@ -1,6 +1,8 @@
 #include "MainComponent.h"
 
 #include "HoldingWindowComponent.h"
+#include "KelvoEditPluginAudioProcessor.h"
+#include "MIDIProcessor.h"
 #include "ScreenshotColours.h"
 #include "ThemeColour.h"
 
@@ -19,6 +21,9 @@ void MainComponent::paint (juce::Graphics& g)
     auto area = getLocalBounds().reduced (10);
     g.drawText ("The editing panel is not available in this build.", area.removeFromTop (30), juce::Justification::centred);
 
+    if (! screenShown)
+        return;
+
     // The synthesizer's display, scaled by whole pixels.
     const int scale = juce::jmax (1, juce::jmin (area.getWidth() / 128, area.getHeight() / 64, 4));
     const auto target = juce::Rectangle<int> (128 * scale, 64 * scale).withCentre (area.getCentre());
@@ -26,7 +31,13 @@ void MainComponent::paint (juce::Graphics& g)
     g.drawImage (screen, target.toFloat());
 }
 
-void MainComponent::selectPresetItem (int) {}
+// Without the preset box, a host's program change still loads the preset.
+void MainComponent::selectPresetItem (int index)
+{
+    if (index >= 0 && index < KelvoEditPluginAudioProcessor::numPrograms)
+        owner.getMidiProcessor().queueRequestWithByte (RequestKind::loadPreset, (uint8_t) index);
+}
+
 void MainComponent::loadControlsFromPatch() {}
 void MainComponent::refreshIfChanged() {}
 void MainComponent::updateValueDisplay() {}
@@ -44,6 +55,7 @@ void MainComponent::renderScreenshot (const uint8_t* data, size_t size)
         const int level = (data[p / 2] >> ((p & 1) * 4)) & 0x0F;
         screen.setPixelAt (p % 128, p / 128, bg.interpolatedWith (fg, (float) level / 15.0f));
     }
+    screenShown = true;
     repaint();
 }
 

@@ -9,7 +9,8 @@ class HoldingWindowComponent;
 class CustomLook;
 
 // The "Edit" page. Until the panel is built this is a plain page that shows the live
-// screenshot the link delivers, and takes the link's calls without acting on them.
+// screenshots the link delivers (when setting "liveScreenshot" is on), and takes the link's
+// other calls without acting on them.
 class MainComponent : public juce::Component
 {
 public:
@@ -30,6 +31,7 @@ private:
     HoldingWindowComponent& owner;
     juce::Colour panelColour { 0xFFDDDDDD };
     juce::Image screen { juce::Image::RGB, 128, 64, true };
+    bool screenShown = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };
