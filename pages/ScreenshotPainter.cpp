@@ -15,7 +15,16 @@ int ScreenshotPainter::levelBrightness (int level) noexcept
     return (int) (std::sqrt ((float) level) / std::sqrt (15.0f) * 255.0f);
 }
 
-bool ScreenshotPainter::draw (const uint8_t* screen, size_t size)
+juce::Colour ScreenshotPainter::pixelColour (int brightness, juce::Colour foreground, juce::Colour background) noexcept
+{
+    if (brightness <= 0)
+        return background;
+    const float m = (float) juce::jmin (255, brightness);
+    auto scale = [m] (uint8_t c) { return (uint8_t) (int) ((float) c / 255.0f * m); };
+    return juce::Colour (scale (foreground.getRed()), scale (foreground.getGreen()), scale (foreground.getBlue()));
+}
+
+bool ScreenshotPainter::draw (const uint8_t* screen, size_t size, juce::Colour foreground, juce::Colour background)
 {
     if (screen == nullptr || size != screenshotImageSize)
         return false;
@@ -24,7 +33,7 @@ bool ScreenshotPainter::draw (const uint8_t* screen, size_t size)
     // from the one drawn before it.
     juce::Colour palette[16];
     for (int n = 0; n < 16; ++n)
-        palette[n] = juce::Colour (screenshotPixelColour (levelBrightness (n)));
+        palette[n] = pixelColour (levelBrightness (n), foreground, background);
 
     juce::Image::BitmapData bits (image, juce::Image::BitmapData::writeOnly);
     for (int y = 0; y < screenshotHeight; ++y)
