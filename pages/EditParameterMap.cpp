@@ -189,9 +189,9 @@ LoadSource loadSource (const BindingKey& b, const BindingKey& b0, const Choices&
     {
         s.loads = true;
         s.object = c.activeObject;
+        // The EG choice binding holds the choice itself (0..3 EGn, above 3 the own EG), as
+        // its combo box shows and sends it.
         s.parameter = row->parameter;
-        if (n == 56 && b.slot == 2)
-            s.form = ValueForm::egChoiceItem;
         return s;
     }
 
@@ -217,14 +217,11 @@ Choices choicesFromPatch (const uint8_t* patch, int activeObject) noexcept
     return c;
 }
 
-int32_t readSourceValue (const uint8_t* patch, const LoadSource& s, const Choices& c,
+int32_t readSourceValue (const uint8_t* patch, const LoadSource& s, const Choices&,
                          int32_t (*timeInverse) (int32_t)) noexcept
 {
     if (! s.loads)
         return 0;
-
-    if (s.form == ValueForm::egChoiceItem)
-        return addressesGlobalEg (c.egChoice) ? c.egChoice + 1 : 0;
 
     PatchField field;
     if (! findPatchField (s.object, s.parameter, field))

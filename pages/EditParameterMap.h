@@ -48,8 +48,7 @@ enum class ValueForm
     mainWithBias,    // parameter 1 plus the block's bias; a third of it for the pitches
     timeInverse,     // an envelope time turned back into a panel value
     repeatBit,       // flag byte AND 2
-    restartBit,      // flag byte AND 1
-    egChoiceItem     // not a field: the EG choice combo's item (own EG 0, EGn n)
+    restartBit       // flag byte AND 1
 };
 
 struct LoadSource

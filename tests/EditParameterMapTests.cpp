@@ -173,11 +173,12 @@ TEST (EditParameterMap, ChoicesFromThePatch)
     auto c = choicesFromPatch (patch.data(), 5);
     EXPECT_EQ (c.egChoice, 255);
     EXPECT_EQ (c.lfoChoice, 0);
-    EXPECT_EQ (readSourceValue (patch.data(), loadSource (perObject (56, 2), perObject (56, 0), c), c, inverseTime), 0);
+    EXPECT_EQ (readSourceValue (patch.data(), loadSource (perObject (56, 2), perObject (56, 0), c), c, inverseTime), 255);
 
     patch[(size_t) block + 28] = 2;
     c = choicesFromPatch (patch.data(), 5);
-    EXPECT_EQ (readSourceValue (patch.data(), loadSource (perObject (56, 2), perObject (56, 0), c), c, inverseTime), 3);
+    EXPECT_EQ (c.egChoice, 2);
+    EXPECT_EQ (readSourceValue (patch.data(), loadSource (perObject (56, 2), perObject (56, 0), c), c, inverseTime), 2);
 
     // An LFO choice only a patch made elsewhere holds: the LFOx controls load nothing.
     patch[(size_t) block + 44] = 7;
