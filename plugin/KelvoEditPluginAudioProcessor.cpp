@@ -1,4 +1,5 @@
 #include "KelvoEditPluginAudioProcessor.h"
+#include "HoldingWindowComponent.h"
 #include "KelvoPluginParameter.h"
 #include "MIDIProcessor.h"
 #include "RecordCrc.h"
@@ -236,7 +237,7 @@ bool KelvoEditPluginAudioProcessor::writeParameterRecord (const uint8_t* record)
 // ---------------------------------------------------------------------------------------------
 juce::AudioProcessorEditor* KelvoEditPluginAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new HoldingWindowComponent (*this);
 }
 
 int KelvoEditPluginAudioProcessor::getCurrentProgram()

@@ -1,0 +1,277 @@
+#include "CustomLook.h"
+
+#include <cmath>
+
+CustomLook::CustomLook (int styleToUse)
+    : juce::LookAndFeel_V4(),
+      style (styleToUse)
+{
+}
+
+float CustomLook::buttonCorner (float width) const noexcept   { return juce::jmin (maxCorner, width * cornerFactor * 4.0f); }
+float CustomLook::textEditorCorner (float width) const noexcept { return juce::jmin (maxCorner, width * cornerFactor * 4.0f); }
+float CustomLook::comboBoxCorner (float width) const noexcept  { return juce::jmin (maxCorner, width * cornerFactor * 8.0f); }
+float CustomLook::comboBoxFontHeight (int height) noexcept     { return juce::jmin (16.0f, (float) height * 0.85f); }
+int CustomLook::knobRadius (int width, int height) noexcept    { return juce::jmin (width / 2, height / 2) - 4; }
+
+//==============================================================================
+void CustomLook::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
+                                       bool isMouseOver, bool isButtonDown)
+{
+    auto base = backgroundColour.withMultipliedSaturation (button.hasKeyboardFocus (true) ? 1.3f : 0.9f)
+                                .withMultipliedAlpha (button.isEnabled() ? 0.9f : 0.5f);
+    if (isMouseOver)
+        base = base.contrasting (0.1f);
+    if (button.getToggleState() || isButtonDown)
+        base = juce::Colour (onColour);
+
+    const float bw = (float) button.getWidth() - 1.0f;
+    const float bh = (float) button.getHeight() - 1.0f;
+    if (bw <= 0.0f || bh <= 0.0f)
+        return;
+
+    const float corner = buttonCorner (bw);
+    const float t = corner * 0.1f;
+
+    const bool flatLeft = button.isConnectedOnLeft(), flatRight = button.isConnectedOnRight();
+    const bool flatTop = button.isConnectedOnTop(), flatBottom = button.isConnectedOnBottom();
+
+    juce::Path p;
+    const float xy = t * 0.5f + 0.5f;
+    p.addRoundedRectangle (xy, xy, bw - t, bh - t, corner, corner,
+                           ! (flatLeft || flatTop), ! (flatRight || flatTop),
+                           ! (flatLeft || flatBottom), ! (flatRight || flatBottom));
+
+    g.setColour (base);
+    g.fillPath (p);
+
+    if (! button.getToggleState())
+    {
+        g.setColour (button.findColour (juce::TextButton::textColourOffId));
+        g.strokePath (p, juce::PathStrokeType (t));
+    }
+}
+
+void CustomLook::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool isButtonDown)
+{
+    const int w = button.getWidth(), h = button.getHeight();
+    const juce::Font font (juce::jmin (16.0f, (float) h * 0.6f));
+    g.setFont (font);
+
+    if (button.getToggleState() || isButtonDown)
+        g.setColour (juce::Colour (0xFF000000));
+    else
+        g.setColour (button.findColour (juce::TextButton::textColourOffId)
+                           .withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
+
+    const int yIndent = juce::jmin (4, juce::roundToInt ((float) h * 0.3f));
+    const int half = juce::jmin (w, h) / 2;
+    const int fontHeight = juce::roundToInt (font.getHeight() * 0.6f);
+    const int leftIndent = juce::jmin (fontHeight, 2 + half / (button.isConnectedOnLeft() ? 4 : 2));
+    const int rightIndent = juce::jmin (fontHeight, 2 + half / (button.isConnectedOnRight() ? 4 : 2));
+    const int textWidth = w - leftIndent - rightIndent;
+
+    if (textWidth > 0)
+        g.drawFittedText (button.getButtonText(), leftIndent, yIndent, textWidth, h - yIndent * 2,
+                          juce::Justification::centred, 2);
+}
+
+void CustomLook::drawDrawableButton (juce::Graphics&, juce::DrawableButton&, bool, bool)
+{
+    // The button shows its current image only: no background, no text.
+}
+
+//==============================================================================
+void CustomLook::fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
+{
+    if (dynamic_cast<juce::AlertWindow*> (editor.getParentComponent()) != nullptr)
+    {
+        g.setColour (editor.findColour (juce::TextEditor::backgroundColourId));
+        g.fillRect (0, 0, width, height);
+        g.setColour (editor.findColour (juce::TextEditor::outlineColourId));
+        g.drawHorizontalLine (height - 1, 0.0f, (float) width);
+        return;
+    }
+
+    g.setColour (editor.findColour (juce::TextEditor::backgroundColourId));
+    g.fillRoundedRectangle (0.0f, 0.0f, (float) width, (float) height, textEditorCorner ((float) width));
+}
+
+void CustomLook::drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
+{
+    if (dynamic_cast<juce::AlertWindow*> (editor.getParentComponent()) != nullptr || ! editor.isEnabled())
+        return;
+
+    const bool focused = editor.hasKeyboardFocus (true) && ! editor.isReadOnly();
+    g.setColour (editor.findColour (focused ? juce::TextEditor::focusedOutlineColourId
+                                            : juce::TextEditor::outlineColourId));
+    g.drawRoundedRectangle (0.0f, 0.0f, (float) width, (float) height, textEditorCorner ((float) width), 2.0f);
+}
+
+//==============================================================================
+void CustomLook::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int, juce::ComboBox& box)
+{
+    const float corner = comboBoxCorner ((float) width);
+
+    g.setColour (box.findColour (juce::ComboBox::backgroundColourId));
+    g.fillRoundedRectangle (0.0f, 0.0f, (float) width, (float) height, corner);
+
+    g.setColour (box.findColour (juce::ComboBox::outlineColourId));
+    g.drawRoundedRectangle (1.0f, 1.0f, (float) juce::jmax (width - 2, 0), (float) juce::jmax (height - 2, 0), corner, 1.0f);
+
+    // A red bar where combo boxes usually have their arrow.
+    g.setColour (juce::Colour (comboBarColour).withAlpha (box.isEnabled() ? 0.9f : 0.2f));
+    g.drawLine ((float) width - 3.0f, 3.0f, (float) width - 3.0f, (float) height - 3.0f, 3.0f);
+}
+
+void CustomLook::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
+{
+    label.setBounds (1, 1, box.getWidth() - 2, box.getHeight() - 2);
+    label.setFont (juce::Font (comboBoxFontHeight (box.getHeight())));
+}
+
+//==============================================================================
+void CustomLook::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height,
+                                   float sliderPos, float minSliderPos, float maxSliderPos,
+                                   juce::Slider::SliderStyle sliderStyle, juce::Slider& slider)
+{
+    const bool isBar = sliderStyle == juce::Slider::LinearBar || sliderStyle == juce::Slider::LinearBarVertical;
+    if (style != 1 || ! isBar)
+    {
+        juce::LookAndFeel_V4::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, sliderStyle, slider);
+        return;
+    }
+
+    const bool negative = slider.getValue() < 0.0;
+    g.setColour (negative ? juce::Colour (negativeBarColour) : slider.findColour (juce::Slider::trackColourId));
+
+    const float fx = (float) x, fy = (float) y, fw = (float) width, fh = (float) height;
+    if (sliderStyle == juce::Slider::LinearBar)
+    {
+        g.fillRect (juce::Rectangle<float> (fx, fy + 0.5f, sliderPos - fx, fh - 1.0f));
+        return;
+    }
+
+    // Vertical bars grow from the middle: up for positive values, down for negative ones.
+    if (negative)
+        g.fillRect (juce::Rectangle<float> (fx + 0.5f, fh * 0.5f, fw - 1.0f, sliderPos + fy - fh * 0.5f));
+    else
+        g.fillRect (juce::Rectangle<float> (fx + 0.5f, sliderPos, fw - 1.0f, fh * 0.5f - sliderPos + fy));
+}
+
+void CustomLook::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
+                                   float proportion, float startAngle, float endAngle, juce::Slider& slider)
+{
+    const float r = (float) knobRadius (width, height);
+    if (r <= 0.0f)
+        return;
+
+    const float cx = (float) x + (float) width * 0.5f;
+    const float cy = (float) y + (float) height * 0.5f;
+    const float angle = startAngle + proportion * (endAngle - startAngle);
+    const auto turn = juce::AffineTransform::rotation (angle).translated (cx, cy);
+
+    g.setColour (juce::Colour (0xFF000000));
+    g.fillEllipse (cx - r, cy - r, r * 2.0f, r * 2.0f);
+
+    // A 14-sided knob, corner 0 straight up.
+    const float knob = 0.8f * r;
+    juce::Path polygon;
+    for (int i = 0; i < 14; ++i)
+    {
+        const float a = (float) i * juce::MathConstants<float>::twoPi / 14.0f;
+        const juce::Point<float> corner (std::sin (a) * knob, -std::cos (a) * knob);
+        if (i == 0)
+            polygon.startNewSubPath (corner);
+        else
+            polygon.lineTo (corner);
+    }
+    polygon.closeSubPath();
+    g.setColour (juce::Colour (slider.isEnabled() ? 0xFF404040 : 0xFF606060));
+    g.fillPath (polygon, turn);
+
+    const float length = knob * 1.1f;
+    const float pw = juce::jmax (0.24f * length, 2.0f);
+    juce::Path pointer;
+    pointer.startNewSubPath (-pw / 4.0f, -length);
+    pointer.lineTo (-pw / 2.0f, -0.1f * length);
+    pointer.lineTo (pw / 2.0f, -0.1f * length);
+    pointer.lineTo (pw / 4.0f, -length);
+    pointer.closeSubPath();
+
+    juce::uint32 pointerColour = style == 1 ? 0xFFFF0000 : 0xFFFFFF00;
+    if (! slider.isEnabled())
+        pointerColour = 0xFF808080;
+    g.setColour (juce::Colour (pointerColour));
+    g.fillPath (pointer, turn);
+}
+
+//==============================================================================
+void CustomLook::drawTabButton (juce::TabBarButton& button, juce::Graphics& g, bool isMouseOver, bool isMouseDown)
+{
+    const auto area = button.getActiveArea();
+    const auto orientation = button.getTabbedButtonBar().getOrientation();
+    const auto tabColour = button.getTabBackgroundColour();
+    const bool front = button.getToggleState();
+
+    if (front)
+    {
+        g.setColour (juce::Colour (onColour));
+    }
+    else
+    {
+        juce::Point<int> away, toward;
+        switch (orientation)
+        {
+            case juce::TabbedButtonBar::TabsAtBottom: away = area.getBottomLeft(); toward = area.getTopLeft();    break;
+            case juce::TabbedButtonBar::TabsAtRight:  away = area.getTopRight();   toward = area.getTopLeft();    break;
+            case juce::TabbedButtonBar::TabsAtLeft:   away = area.getTopLeft();    toward = area.getTopRight();   break;
+            case juce::TabbedButtonBar::TabsAtTop:
+            default:                                  away = area.getTopLeft();    toward = area.getBottomLeft(); break;
+        }
+        g.setGradientFill (juce::ColourGradient (tabColour.brighter (0.2f), away.toFloat(),
+                                                 tabColour.darker (0.1f), toward.toFloat(), false));
+    }
+    g.fillRect (area);
+
+    g.setColour (button.findColour (juce::TabbedButtonBar::tabOutlineColourId));
+    auto r = area;
+    if (orientation != juce::TabbedButtonBar::TabsAtBottom) g.fillRect (r.removeFromTop (1));
+    if (orientation != juce::TabbedButtonBar::TabsAtTop)    g.fillRect (r.removeFromBottom (1));
+    if (orientation != juce::TabbedButtonBar::TabsAtRight)  g.fillRect (r.removeFromLeft (1));
+    if (orientation != juce::TabbedButtonBar::TabsAtLeft)   g.fillRect (r.removeFromRight (1));
+
+    juce::Colour textColour (0xFF000000);
+    if (! front)
+    {
+        auto& bar = button.getTabbedButtonBar();
+        if (bar.isColourSpecified (juce::TabbedButtonBar::tabTextColourId))
+            textColour = bar.findColour (juce::TabbedButtonBar::tabTextColourId);
+        else if (isColourSpecified (juce::TabbedButtonBar::tabTextColourId))
+            textColour = findColour (juce::TabbedButtonBar::tabTextColourId);
+        else
+            textColour = tabColour.contrasting (1.0f)
+                                  .withMultipliedAlpha (! button.isEnabled() ? 0.3f
+                                                                             : (isMouseOver || isMouseDown) ? 1.0f : 0.8f);
+    }
+
+    const auto textArea = button.getTextArea().toFloat();
+    float length = textArea.getWidth(), depth = textArea.getHeight();
+    if (button.getTabbedButtonBar().isVertical())
+        std::swap (length, depth);
+
+    juce::TextLayout layout;
+    createTabTextLayout (button, length, depth, textColour, layout);
+
+    juce::AffineTransform t;
+    switch (orientation)
+    {
+        case juce::TabbedButtonBar::TabsAtLeft:  t = t.rotated (-juce::MathConstants<float>::halfPi).translated (textArea.getX(), textArea.getBottom()); break;
+        case juce::TabbedButtonBar::TabsAtRight: t = t.rotated (juce::MathConstants<float>::halfPi).translated (textArea.getRight(), textArea.getY()); break;
+        case juce::TabbedButtonBar::TabsAtTop:
+        case juce::TabbedButtonBar::TabsAtBottom:
+        default:                                 t = t.translated (textArea.getX(), textArea.getY()); break;
+    }
+    g.addTransform (t);
+    layout.draw (g, juce::Rectangle<float> (length, depth));
+}

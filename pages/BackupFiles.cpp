@@ -1,0 +1,69 @@
+#include "BackupFiles.h"
+
+namespace BackupFiles
+{
+namespace
+{
+// A stored path that is not absolute (edited host state) starts the dialog in its own default
+// folder instead.
+juce::File startFile (const juce::String& path)
+{
+    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+}
+}
+
+const UploadRule& ruleFor (Upload kind)
+{
+    static const UploadRule rules[] = {
+        { "Load firmware", "Please choose the firmware file...", "*.mbin", "Kelvo firmware file", firmwareMin, firmwareMax, RequestKind::uploadFirmware },
+        { "Load bulk data", "Please choose the bulk data file...", "*.dat", "Kelvo bulk data file", bulkSize, bulkSize, RequestKind::uploadBulk },
+        { "Load setup data", "Please choose the setup data file...", "*.setup", "Kelvo setup data file", setupSize, setupSize, RequestKind::uploadSetup },
+    };
+    return rules[(int) kind];
+}
+
+bool sizeAccepted (Upload kind, int64_t size)
+{
+    const auto& rule = ruleFor (kind);
+    return size >= rule.minSize && size <= rule.maxSize;
+}
+
+FileDialogRequest openRequest (Upload kind, const juce::String& defaultPath)
+{
+    const auto& rule = ruleFor (kind);
+    FileDialogRequest r;
+    r.save = false;
+    r.title = rule.title;
+    r.instructions = rule.instructions;
+    r.filePattern = rule.pattern;
+    r.filterDescription = rule.description;
+    r.start = startFile (defaultPath);
+    return r;
+}
+
+FileDialogRequest saveRequest (int command, const juce::String& defaultPath)
+{
+    const bool setup = command == 45;
+    FileDialogRequest r;
+    r.save = true;
+    r.title = juce::String ("Save ") + (setup ? "setup data" : "bulk data");
+    r.instructions = "Please choose the file that you want to save...";
+    r.filePattern = setup ? "*.setup" : "*.dat";
+    r.filterDescription = setup ? "Kelvo setup data file" : "Kelvo bulk data file";
+    r.start = startFile (defaultPath);
+    return r;
+}
+
+int64_t savedSize (int command)
+{
+    return command == 12 ? bulkSize : command == 45 ? setupSize : 0;
+}
+
+bool firmwareBytesValid (const uint8_t* data, size_t size)
+{
+    for (size_t i = 0; i < size; ++i)
+        if (data[i] > 0x7F)
+            return false;
+    return true;
+}
+}

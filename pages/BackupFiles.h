@@ -1,0 +1,42 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+#include <cstdint>
+
+#include "FileDialogProvider.h"
+#include "RequestKind.h"
+
+// The files of the Firmware page: what is sent (firmware, bulk, setup) with its accepted
+// sizes, and what a received backup is saved as.
+namespace BackupFiles
+{
+    constexpr int64_t bulkSize = 3145728;
+    constexpr int64_t setupSize = 256;
+    constexpr int64_t firmwareMin = 200;
+    constexpr int64_t firmwareMax = 1048576;
+
+    enum class Upload { firmware, bulk, setup };
+
+    struct UploadRule
+    {
+        const char* title;
+        const char* instructions;
+        const char* pattern;
+        const char* description;
+        int64_t minSize, maxSize;
+        RequestKind request;
+    };
+
+    const UploadRule& ruleFor (Upload kind);
+    bool sizeAccepted (Upload kind, int64_t size);
+    FileDialogRequest openRequest (Upload kind, const juce::String& defaultPath);
+
+    // Command 45 is setup data, anything else bulk data.
+    FileDialogRequest saveRequest (int command, const juce::String& defaultPath);
+    // Bytes a received backup of this command writes (0: nothing).
+    int64_t savedSize (int command);
+
+    // Firmware goes out as 7-bit chunks: a byte above 0x7F means the file is not firmware.
+    bool firmwareBytesValid (const uint8_t* data, size_t size);
+}

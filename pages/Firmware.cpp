@@ -1,0 +1,149 @@
+#include "Firmware.h"
+
+#include "CustomLook.h"
+#include "DeviceInfoText.h"
+#include "FirmwarePageLayout.h"
+#include "HoldingWindowComponent.h"
+#include "MIDIProcessor.h"
+#include "SafeFile.h"
+
+namespace
+{
+const char* const busyTitle = "Sorry";
+const char* const busyText = "Already busy with another MIDI request";
+}
+
+Firmware::Firmware (HoldingWindowComponent& window, CustomLook& look)
+    : owner (window), sharedLook (look), aboutText (DeviceInfoText::aboutText())
+{
+    infoText.setMultiLine (true, true);
+    infoText.setReadOnly (true);
+
+    updateFirmwareButton.setTooltip ("Press to load a new firmware binary file and send to Kelvo.");
+    requestBulkButton.setTooltip ("Press to request entire bulk data from Kelvo to save to file. \n VERY large transfer as contains all patches, pattern, sequences etc. \nUse to back-up all Kelvo data in one go.");
+    requestSetupButton.setTooltip ("Press to request global settings data from Kelvo to save to file.");
+    sendBulkButton.setTooltip ("Press to load bulk entire memory file and send to Kelvo.\n!!WARNING will overwrite ALL stored data on Kelvo!!");
+    sendSetupButton.setTooltip ("Press to load  global settings data and send to Kelvo");
+    getInfoButton.setTooltip ("Press to request info from Kelvo");
+
+    for (auto* c : std::initializer_list<juce::Component*> { &getInfoButton, &infoText, &updateFirmwareButton, &requestBulkButton,
+                                                            &sendBulkButton, &requestSetupButton, &sendSetupButton })
+    {
+        c->setLookAndFeel (&sharedLook);
+        addAndMakeVisible (*c);
+    }
+    for (auto* b : { &getInfoButton, &updateFirmwareButton, &requestBulkButton, &sendBulkButton, &requestSetupButton, &sendSetupButton })
+        b->addListener (this);
+
+    showDeviceInfo (nullptr, 0);
+}
+
+Firmware::~Firmware()
+{
+    for (auto* c : std::initializer_list<juce::Component*> { &getInfoButton, &infoText, &updateFirmwareButton, &requestBulkButton,
+                                                            &sendBulkButton, &requestSetupButton, &sendSetupButton })
+        c->setLookAndFeel (nullptr);
+}
+
+void Firmware::resized()
+{
+    const auto l = FirmwarePageLayout::compute (getWidth(), getHeight());
+    updateFirmwareButton.setBounds (l.updateFirmware);
+    requestBulkButton.setBounds (l.requestBulk);
+    requestSetupButton.setBounds (l.requestSetup);
+    sendBulkButton.setBounds (l.sendBulk);
+    sendSetupButton.setBounds (l.sendSetup);
+    getInfoButton.setBounds (l.getInfo);
+    infoText.setBounds (l.infoText);
+}
+
+void Firmware::showBusy()
+{
+    owner.getAlertPresenter().showAlert (busyTitle, busyText);
+}
+
+void Firmware::buttonClicked (juce::Button* button)
+{
+    auto& link = owner.getMidiProcessor();
+    if (link.isRequestPending())
+    {
+        showBusy();
+        return;
+    }
+
+    if (button == &requestBulkButton || button == &requestSetupButton)
+    {
+        if (! link.queueRequest (button == &requestBulkButton ? RequestKind::requestBulk : RequestKind::requestSetup))
+            showBusy();
+    }
+    else if (button == &getInfoButton)
+    {
+        infoText.clear();
+        infoText.setText (aboutText, juce::dontSendNotification);
+        if (! link.queueRequest (RequestKind::requestInfo))
+            showBusy();
+    }
+    else if (button == &updateFirmwareButton)
+    {
+        uploadFile (BackupFiles::Upload::firmware);
+    }
+    else if (button == &sendBulkButton)
+    {
+        uploadFile (BackupFiles::Upload::bulk);
+    }
+    else if (button == &sendSetupButton)
+    {
+        uploadFile (BackupFiles::Upload::setup);
+    }
+}
+
+void Firmware::uploadFile (BackupFiles::Upload kind)
+{
+    // The dialog is a modal loop: the host may close the editor meanwhile, so the page and
+    // window are only used afterwards when they still exist.
+    juce::Component::SafePointer<Firmware> alive (this);
+    auto dialogs = owner.shareFileDialogProvider();
+    const auto chosen = dialogs->chooseFile (BackupFiles::openRequest (kind, owner.getDefaultPath()));
+    if (! chosen.has_value() || alive == nullptr)
+        return;
+
+    auto& alerts = owner.getAlertPresenter();
+    const auto size = SafeFile::sizeOf (*chosen);
+    if (size < 0)
+        return; // not a readable file: dropped without a message
+
+    if (! BackupFiles::sizeAccepted (kind, size))
+    {
+        alerts.showAlert ("Error", "File size error");
+        return;
+    }
+
+    owner.setDefaultPath (chosen->getFullPathName());
+
+    juce::MemoryBlock bytes;
+    if (! SafeFile::readExactly (*chosen, size, bytes))
+    {
+        // A file that changed size since it was checked is refused; one that can't be opened
+        // is dropped without a message.
+        const auto now = SafeFile::sizeOf (*chosen);
+        if (now >= 0 && now != size)
+            alerts.showAlert ("Error", "File size error");
+        return;
+    }
+
+    const auto* data = static_cast<const uint8_t*> (bytes.getData());
+    if (kind == BackupFiles::Upload::firmware && ! BackupFiles::firmwareBytesValid (data, bytes.getSize()))
+    {
+        alerts.showAlert ("Error", "Error in firmware data, it appears to be corrupted or incorrect");
+        return;
+    }
+
+    // The timer may have posted its status request while the dialog was open.
+    if (! owner.getMidiProcessor().queueRequest (BackupFiles::ruleFor (kind).request, data, (int) bytes.getSize()))
+        showBusy();
+}
+
+void Firmware::showDeviceInfo (const uint8_t* record, size_t size)
+{
+    infoText.setText (DeviceInfoText::build (record, size), juce::dontSendNotification);
+}

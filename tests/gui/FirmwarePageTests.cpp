@@ -1,0 +1,222 @@
+#include "DeviceInfoText.h"
+#include "EditorTestSupport.h"
+#include "Firmware.h"
+#include "PatchPatternSequence.h"
+
+// The Firmware page against the simulated synth: every button's transfer, the file checks,
+// the busy rule and the saved backups.
+class FirmwarePageTest : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        open();
+        window->getTabs()->setCurrentTabIndex (3);
+        harness.connect();
+        page = window->getFirmwarePage();
+    }
+
+    // A click, the transfer run to its end and its reply handed over.
+    void press (juce::TextButton& button)
+    {
+        button.triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        harness.settle();
+        harness.tick();
+    }
+
+    std::vector<uint8_t> bytesOf (const juce::File& f)
+    {
+        juce::MemoryBlock b;
+        f.loadFileAsData (b);
+        return { static_cast<const uint8_t*> (b.getData()), static_cast<const uint8_t*> (b.getData()) + b.getSize() };
+    }
+
+    Firmware* page = nullptr;
+    TempFolder temp;
+};
+
+TEST_F (FirmwarePageTest, UploadsReachTheSynthWhole)
+{
+    std::vector<uint8_t> firmware (1000);
+    for (size_t i = 0; i < firmware.size(); ++i)
+        firmware[i] = (uint8_t) (i * 7 % 128);
+    const auto firmwareFile = temp.dir.getChildFile ("new.mbin");
+    firmwareFile.replaceWithData (firmware.data(), firmware.size());
+
+    dialogs->answers.push_back (firmwareFile);
+    press (page->getUpdateFirmwareButton());
+    EXPECT_TRUE (harness.sim.firmwareComplete());
+    EXPECT_EQ (harness.sim.firmwareImage(), firmware);
+    EXPECT_EQ (window->getDefaultPath(), firmwareFile.getFullPathName());
+    EXPECT_EQ (settings().getString (SettingId::defaultPath), firmwareFile.getFullPathName());
+    EXPECT_EQ (dialogs->asked.back().filePattern, "*.mbin");
+    EXPECT_EQ (dialogs->asked.back().title, "Load firmware");
+
+    const auto setupFile = temp.file ("s.setup", 256, 0x2C);
+    dialogs->answers.push_back (setupFile);
+    press (page->getSendSetupButton());
+    EXPECT_EQ (harness.sim.setupData(), bytesOf (setupFile));
+    EXPECT_EQ (dialogs->asked.back().start, firmwareFile); // starts where the last file was
+
+    const auto bulkFile = temp.file ("b.dat", 3145728, 0x31);
+    dialogs->answers.push_back (bulkFile);
+    press (page->getSendBulkButton());
+    EXPECT_EQ (harness.sim.bulkImage(), bytesOf (bulkFile));
+    EXPECT_TRUE (alerts->shown.empty());
+}
+
+TEST_F (FirmwarePageTest, FilesOfTheWrongSizeOrContentAreRefused)
+{
+    struct Case { juce::TextButton& button; const char* name; size_t size; uint8_t fill; const char* text; };
+    const Case cases[] = {
+        { page->getUpdateFirmwareButton(), "short.mbin", 199, 0x01, "File size error" },
+        { page->getUpdateFirmwareButton(), "long.mbin", 1048577, 0x01, "File size error" },
+        { page->getUpdateFirmwareButton(), "high.mbin", 400, 0x80, "Error in firmware data, it appears to be corrupted or incorrect" },
+        { page->getSendBulkButton(), "short.dat", 3145727, 0x01, "File size error" },
+        { page->getSendBulkButton(), "long.dat", 3145729, 0x01, "File size error" },
+        { page->getSendSetupButton(), "short.setup", 255, 0x01, "File size error" },
+        { page->getSendSetupButton(), "long.setup", 257, 0x01, "File size error" },
+    };
+    for (auto& c : cases)
+    {
+        alerts->shown.clear();
+        harness.sent.clear();
+        dialogs->answers.push_back (temp.file (c.name, c.size, c.fill));
+        press (c.button);
+        ASSERT_EQ (alerts->shown.size(), 1u) << c.name;
+        EXPECT_EQ (alerts->shown[0].first, "Error");
+        EXPECT_EQ (alerts->shown[0].second, c.text) << c.name;
+        EXPECT_TRUE (harness.sentSysExWithCommand (13).empty() && harness.sentSysExWithCommand (45).empty()) << c.name;
+        EXPECT_FALSE (harness.sim.firmwareComplete());
+    }
+
+    // Cancelling leaves the default path and the slot untouched.
+    const auto before = window->getDefaultPath();
+    press (page->getSendBulkButton());
+    EXPECT_EQ (window->getDefaultPath(), before);
+    EXPECT_FALSE (link().isRequestPending());
+}
+
+TEST_F (FirmwarePageTest, EveryButtonIsRefusedWhileARequestWaits)
+{
+    // Posted and not yet run by the worker.
+    ASSERT_TRUE (link().queueRequest (RequestKind::requestInfo));
+    ASSERT_TRUE (link().isRequestPending());
+
+    for (auto* b : { &page->getUpdateFirmwareButton(), &page->getRequestBulkButton(), &page->getSendBulkButton(),
+                     &page->getRequestSetupButton(), &page->getSendSetupButton(), &page->getGetInfoButton() })
+    {
+        alerts->shown.clear();
+        b->triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        ASSERT_EQ (alerts->shown.size(), 1u) << b->getButtonText();
+        EXPECT_EQ (alerts->shown[0], std::make_pair (juce::String ("Sorry"), juce::String ("Already busy with another MIDI request")));
+    }
+    EXPECT_TRUE (dialogs->asked.empty());
+    EXPECT_EQ (link().getPendingKind(), RequestKind::requestInfo);
+}
+
+TEST_F (FirmwarePageTest, ARequestPostedWhileTheDialogWasOpenIsBusyNotCorruption)
+{
+    // The timer's status request slips in while the user picks the file.
+    for (auto* b : { &page->getUpdateFirmwareButton(), &page->getSendSetupButton() })
+    {
+        alerts->shown.clear();
+        const bool firmware = b == &page->getUpdateFirmwareButton();
+        dialogs->answers.push_back (temp.file (firmware ? "ok.mbin" : "ok.setup", firmware ? 300 : 256, 0x10));
+        dialogs->whileOpen = [this] { link().queueRequest (RequestKind::requestStatus); };
+        b->triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        dialogs->whileOpen = nullptr;
+        ASSERT_EQ (alerts->shown.size(), 1u) << b->getButtonText();
+        EXPECT_EQ (alerts->shown[0], std::make_pair (juce::String ("Sorry"), juce::String ("Already busy with another MIDI request")));
+        EXPECT_EQ (link().getPendingKind(), RequestKind::requestStatus);
+        harness.settle();
+        harness.tick();
+    }
+}
+
+TEST_F (FirmwarePageTest, BackupsAreSavedByteForByteOverAnOldFile)
+{
+    const auto bulkFile = temp.file ("backup.dat", 10, 0xEE); // an old file to replace
+    dialogs->answers.push_back (bulkFile);
+    press (page->getRequestBulkButton());
+    ASSERT_EQ (dialogs->asked.size(), 1u);
+    EXPECT_TRUE (dialogs->asked[0].save);
+    EXPECT_EQ (dialogs->asked[0].title, "Save bulk data");
+    EXPECT_EQ (bytesOf (bulkFile), harness.sim.bulkImage());
+    EXPECT_EQ (window->getDefaultPath(), bulkFile.getFullPathName());
+
+    const auto setupFile = temp.dir.getChildFile ("global.setup");
+    dialogs->answers.push_back (setupFile);
+    press (page->getRequestSetupButton());
+    EXPECT_EQ (bytesOf (setupFile), harness.sim.setupData());
+    EXPECT_TRUE (alerts->shown.empty());
+}
+
+TEST_F (FirmwarePageTest, AFailedSaveKeepsTheOldFileAndSaysSo)
+{
+    // The target is a folder: nothing can replace it.
+    const auto folder = temp.dir.getChildFile ("taken.setup");
+    folder.createDirectory();
+    dialogs->answers.push_back (folder);
+    press (page->getRequestSetupButton());
+    ASSERT_EQ (alerts->shown.size(), 1u);
+    EXPECT_EQ (alerts->shown[0], std::make_pair (juce::String ("Error"), juce::String ("Problem opening file")));
+    EXPECT_TRUE (folder.isDirectory());
+
+    // Cancelled: nothing written, nothing shown.
+    alerts->shown.clear();
+    const int filesBefore = temp.dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories);
+    press (page->getRequestSetupButton());
+    EXPECT_EQ (temp.dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories), filesBefore);
+    EXPECT_TRUE (alerts->shown.empty());
+}
+
+TEST_F (FirmwarePageTest, DeviceInformationFromTheSynth)
+{
+    EXPECT_EQ (page->getInfoText(), DeviceInfoText::aboutText());
+    press (page->getGetInfoButton());
+    const auto record = harness.sim.deviceInfo();
+    EXPECT_EQ (page->getInfoText(), DeviceInfoText::build (record.data(), record.size()));
+    EXPECT_TRUE (page->getInfoText().contains ("\nPower cycles : "));
+
+    // Pressing again resets the box to the about text until the reply comes.
+    harness.simAnswers = false;
+    press (page->getGetInfoButton());
+    EXPECT_EQ (page->getInfoText(), DeviceInfoText::aboutText());
+}
+
+TEST_F (FirmwarePageTest, FaultyBackupRepliesAreShownAndNothingIsWritten)
+{
+    using Fault = KelvoSim::Fault;
+    struct Case { Fault fault; const char* text; };
+    const Case cases[] = {
+        { Fault::badCrc, "CRC error!" },
+        { Fault::wrongLength, "Incorrect sysex length: 259 Expected: 260" },
+        { Fault::droppedPacket, "Incorrect sysex length: " },
+        { Fault::foreignIdInPacket, "aborted - SysEx not received correctly" },
+    };
+    harness.messagesPerPass = 1;
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE ((int) c.fault);
+        harness.clock.advance (MIDIProcessor::replyTimeoutMs);
+        harness.tick();
+        harness.settle();
+        harness.tick();
+        for (auto& history : harness.statusHistory)
+            history.clear();
+
+        dialogs->answers.push_back (temp.dir.getChildFile ("never.setup"));
+        harness.sim.armFault (c.fault);
+        press (page->getRequestSetupButton());
+        EXPECT_TRUE (harness.statusHistory[0].joinIntoString ("|").contains (c.text)) << harness.statusHistory[0].joinIntoString (" | ");
+        EXPECT_TRUE (dialogs->asked.empty());
+        EXPECT_FALSE (temp.dir.getChildFile ("never.setup").exists());
+        dialogs->answers.clear();
+        harness.sim.armFault (Fault::none);
+    }
+}

@@ -1,0 +1,175 @@
+#include "EditorTestSupport.h"
+#include "MIDIComms.h"
+#include "MIDIDeviceListBox.h"
+#include "ScreenshotColours.h"
+
+namespace
+{
+bool lit (juce::DrawableButton& led) { return ! led.getToggleState(); }
+}
+
+TEST_F (EditorTest, FreshWindowOpensOnEditWithItsFourTabs)
+{
+    auto& w = open();
+    EXPECT_EQ (w.getWidth(), 1024);
+    EXPECT_EQ (w.getHeight(), 768);
+    EXPECT_EQ (w.getTabs()->getTabNames(), juce::StringArray ({ "Edit", "Settings", "Patch/Pattern/Sequence", "Firmware/Backup/Info" }));
+    EXPECT_EQ (w.getCurrentTabIndex(), 0);
+    EXPECT_TRUE (w.hasTooltipWindow());
+    EXPECT_TRUE (link().isEditorOpen());
+    EXPECT_EQ (link().getShownTab(), 0);
+    EXPECT_EQ (link().getEditor(), &w);
+    EXPECT_EQ (w.getThemeColour().getARGB(), 0xFFDDDDDDu);
+    EXPECT_EQ (w.getSharedLook().findColour (juce::Label::textColourId).getARGB(), 0xFF000000u);
+
+    // Every LED starts lit until the first tick.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE (lit (w.getLed (i))) << i;
+
+    // A tab change tells the link which page is shown.
+    w.getTabs()->setCurrentTabIndex (3);
+    EXPECT_EQ (link().getShownTab(), 3);
+
+    window.reset();
+    EXPECT_FALSE (link().isEditorOpen());
+}
+
+TEST_F (EditorTest, SizeAndTooltipsAreDecidedAtOpening)
+{
+    struct Case { int guiSize; int w, h; };
+    for (const Case c : { Case { 2, 800, 600 }, Case { 0, 800, 600 }, Case { 8, 800, 600 }, Case { 7, 1920, 1080 } })
+    {
+        settings().setInt (SettingId::pluginGUIsize, c.guiSize);
+        auto& w = open();
+        EXPECT_EQ (w.getBounds(), juce::Rectangle<int> (c.w, c.h)) << c.guiSize;
+
+        // A change on the Settings page waits for the next opening.
+        w.getSettingsPage()->getGuiSizeCombo().setSelectedId (1, juce::sendNotificationSync);
+        EXPECT_EQ (settings().getInt (SettingId::pluginGUIsize), 1);
+        EXPECT_EQ (w.getWidth(), c.w);
+        window.reset();
+    }
+
+    auto& w = open();
+    EXPECT_EQ (w.getBounds(), juce::Rectangle<int> (640, 480));
+    w.getSettingsPage()->getTooltipsToggle().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_FALSE (settings().getBool (SettingId::toolTips));
+    EXPECT_TRUE (w.hasTooltipWindow());
+    window.reset();
+    EXPECT_FALSE (open().hasTooltipWindow());
+}
+
+TEST_F (EditorTest, TrafficLinesAndLightsCountDownOnTheTimer)
+{
+    auto& w = open();
+    auto& kelvoIn = w.getTrafficLabel (0);
+
+    harness.link.setStatusText ("Received status", 0);
+    harness.tick();
+    EXPECT_EQ (kelvoIn.getText(), "KELVO INPUT: Received status");
+    for (int i = 0; i < 19; ++i)
+        harness.tick();
+    EXPECT_EQ (kelvoIn.getText(), "KELVO INPUT: Received status");
+    harness.tick();
+    EXPECT_EQ (kelvoIn.getText(), "");
+
+    // Shown again before it lapsed: the 20 ticks start over.
+    harness.link.setStatusText ("one", 1);
+    harness.tick();
+    for (int i = 0; i < 10; ++i)
+        harness.tick();
+    harness.link.setStatusText ("two", 1);
+    harness.tick();
+    for (int i = 0; i < 19; ++i)
+        harness.tick();
+    EXPECT_EQ (w.getTrafficLabel (1).getText(), "KELVO OUTPUT: two");
+    harness.tick();
+    EXPECT_EQ (w.getTrafficLabel (1).getText(), "");
+
+    // Lines that don't exist change nothing.
+    w.showTraffic (4, "x");
+    w.showTraffic (-1, "x");
+    for (int line = 0; line < 4; ++line)
+        EXPECT_EQ (w.getTrafficLabel (line).getText(), "") << line;
+
+    // A light flashed on every tick stays lit; after the last flash it is dark on the third.
+    auto& midiIn = w.getLed (1);
+    for (int i = 0; i < 5; ++i)
+    {
+        harness.link.midiInActivity = 1;
+        harness.tick();
+        EXPECT_TRUE (lit (midiIn));
+    }
+    harness.tick();
+    EXPECT_TRUE (lit (midiIn));
+    harness.tick();
+    EXPECT_FALSE (lit (midiIn));
+    EXPECT_FALSE (lit (w.getLed (3))); // never flashed: dark from the first tick
+
+    // The pending light: orange while a request waits (no output is open, so it stays).
+    EXPECT_FALSE (lit (w.getLed (0)));
+    ASSERT_TRUE (link().queueRequest (RequestKind::requestInfo));
+    harness.tick();
+    EXPECT_TRUE (lit (w.getLed (0)));
+}
+
+TEST_F (EditorTest, ThemeColourFromTheStoredSetting)
+{
+    struct Case { const char* stored; juce::uint32 theme, text; };
+    const Case cases[] = {
+        { "dddddd", 0xFFDDDDDD, 0xFF000000 },
+        { "ff0000", 0xFFFF0000, 0xFFFFFFFF }, // six digits: opaque red, not transparent
+        { "ff202020", 0xFF202020, 0xFFFFFFFF },
+    };
+    for (auto& c : cases)
+    {
+        settings().setString (SettingId::bgColour, c.stored);
+        auto& w = open();
+        EXPECT_EQ (w.getThemeColour().getARGB(), c.theme) << c.stored;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ (w.getTabs()->getTabBackgroundColour (i).getARGB(), c.theme) << c.stored;
+        EXPECT_EQ (w.getSharedLook().findColour (juce::ToggleButton::textColourId).getARGB(), c.text) << c.stored;
+        EXPECT_EQ (w.getSettingsPage()->getColourSelector().getCurrentColour().getARGB(), c.theme) << c.stored;
+        window.reset();
+    }
+
+    // The host restoring its state while the window is open applies the new theme at once.
+    auto& w = open();
+    settings().setString (SettingId::bgColour, "ff00ff00");
+    settings().setInt (SettingId::screenShotColour, 3);
+    w.loadSettings();
+    EXPECT_EQ (w.getTabs()->getTabBackgroundColour (2).getARGB(), 0xFF00FF00u);
+    EXPECT_EQ (ScreenshotColours::currentForeground().getARGB(), 0xFF0000FFu);
+    ScreenshotColours::setScreenshotColourStyle (0);
+}
+
+TEST_F (EditorTest, DeviceListsAreShownOnTheSettingsPageAndHandedBack)
+{
+    auto* inputs = link().getInputListBox();
+    auto* outputs = link().getOutputListBox();
+    for (int round = 0; round < 2; ++round)
+    {
+        auto& w = open();
+        EXPECT_EQ (inputs->getParentComponent(), w.getSettingsPage());
+        EXPECT_EQ (outputs->getParentComponent(), w.getSettingsPage());
+        EXPECT_TRUE (inputs->isVisible());
+        window.reset();
+        EXPECT_EQ (inputs->getParentComponent(), nullptr);
+        EXPECT_EQ (outputs->getParentComponent(), nullptr);
+    }
+}
+
+TEST_F (EditorTest, RendersEveryTabAtSizeTwo)
+{
+    settings().setInt (SettingId::pluginGUIsize, 2);
+    auto& w = open();
+    for (int tab = 0; tab < 4; ++tab)
+    {
+        w.getTabs()->setCurrentTabIndex (tab);
+        const auto image = w.createComponentSnapshot (w.getLocalBounds());
+        // The front tab is yellow whatever the theme; the page area below it the theme colour.
+        const auto tabButton = w.getTabs()->getTabbedButtonBar().getTabButton (tab)->getBoundsInParent();
+        EXPECT_EQ (image.getPixelAt (tabButton.getCentreX(), tabButton.getBottom() - 3).getARGB(), 0xFFFFF12Du) << tab;
+    }
+}
