@@ -23,6 +23,12 @@ public:
     // to the synthesizer. The binding's value is already stored when this is called.
     virtual void sendActiveParameter (ControlBinding& binding) = 0;
 
+    // Makes the binding the active one without sending it: the page puts in its object and
+    // parameter as a send would (so the value display names the right parameter), nothing
+    // goes to the host or the synthesizer. For controls whose select button has no knob
+    // value of its own to send (the LFO waveform controls).
+    virtual void makeActive (ControlBinding& binding) = 0;
+
     // An object control was selected: its object becomes the active object and the binding
     // the active binding, the worker is asked to recheck the modified flag and reload the
     // panel, and every lit select button of the per-object and global controls goes off

@@ -1,0 +1,34 @@
+#include "CustomSlider.h"
+
+#include "PanelControl.h"
+
+CustomSlider::CustomSlider (juce::Button* button, PanelControl& owner)
+    : juce::Slider (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox),
+      ownerControl (owner),
+      linkedButton (button)
+{
+}
+
+void CustomSlider::mouseDown (const juce::MouseEvent& event)
+{
+    mouseIsDown = true;
+
+    if (linkedButton != nullptr)
+        linkedButton->setToggleState (true, juce::sendNotification);
+
+    juce::Slider::mouseDown (event);
+}
+
+void CustomSlider::mouseUp (const juce::MouseEvent& event)
+{
+    mouseIsDown = false;
+    juce::Slider::mouseUp (event);
+}
+
+void CustomSlider::mouseDoubleClick (const juce::MouseEvent& event)
+{
+    ownerControl.reloadSliderFromPatch (this);
+
+    if (isEnabled())
+        juce::Slider::mouseDoubleClick (event);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+class PanelControl;
+
+// The rotary knob of a panel control. Grabbing it presses the control's select button (so
+// the control becomes the selected one and, for the per-object controls, its value is sent);
+// a double-click returns the knob to the stored preset's value and sends it.
+class CustomSlider : public juce::Slider
+{
+public:
+    CustomSlider (juce::Button* linkedButton, PanelControl& ownerControl);
+
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
+    void mouseDoubleClick (const juce::MouseEvent& event) override;
+
+    bool isMouseButtonHeld() const noexcept { return mouseIsDown; }
+
+private:
+    PanelControl& ownerControl;
+    juce::Button* linkedButton;
+    bool mouseIsDown = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomSlider)
+};

@@ -1,0 +1,416 @@
+#include "PanelControl.h"
+
+#include "PanelArtwork.h"
+#include "PanelPage.h"
+
+namespace
+{
+constexpr int lfoxFrequencyControl = 46;
+constexpr int egChoiceParameter = 70;
+constexpr int ownEgChoice = 255;
+const juce::Identifier currentPresetProperty ("kelvoCurrentPreset");
+
+using PanelArtwork::ButtonState;
+
+bool isWaveformControl (int number) noexcept { return number == 45 || number == 48; }
+
+// Normal, over and down images of a set; a normal image that cannot be built reads
+// "Image N/A!", a missing over or down image is left out.
+struct ImageSet
+{
+    std::unique_ptr<juce::Drawable> normal, over, down;
+
+    explicit ImageSet (const char* set)
+        : normal (PanelArtwork::createButtonImage (set, ButtonState::normal)),
+          over (PanelArtwork::createButtonImage (set, ButtonState::over)),
+          down (PanelArtwork::createButtonImage (set, ButtonState::down))
+    {
+        if (normal == nullptr)
+            normal = PanelArtwork::createMissingImage ("Image N/A!");
+    }
+
+    void applyTo (juce::DrawableButton& button) const
+    {
+        button.setImages (normal.get(), over.get(), down.get(), nullptr, down.get());
+    }
+};
+} // namespace
+
+PanelControl::PanelControl (PanelPage& p, int number, juce::Rectangle<int> grid)
+    : page (p), gridBounds (grid), controlNumber (number)
+{
+    const PanelControlSpec& spec = getPanelControlSpec (number);
+    auto& parent = page.getPanelComponent();
+    layoutKind = spec.kind;
+
+    // The row's own widgets: option combo boxes, the extra toggle, the preset binding.
+    if (spec.kind != modulationAmount && spec.kind != waveform)
+    {
+        if (spec.optionCombo.exists())
+            optionCombo = makeCombo (spec.optionCombo, bindings[2]);
+        if (spec.secondCombo.exists())
+            secondCombo = makeCombo (spec.secondCombo, bindings[4]);
+    }
+
+    if (spec.extraToggle.exists())
+    {
+        extraButton = std::make_unique<juce::DrawableButton> ("toggle", juce::DrawableButton::ImageFitted);
+        ImageSet (spec.extraToggle.artwork).applyTo (*extraButton);
+        extraButton->setTooltip (spec.extraToggle.tooltip);
+        extraButton->addListener (this);
+        extraButton->setClickingTogglesState (true);
+        bindings[3].setup (number, -1, spec.extraToggle.parameter, spec.extraToggle.name);
+        bindings[3].attachButton (extraButton.get());
+        parent.addAndMakeVisible (*extraButton);
+    }
+
+    if (spec.kind == presetButton)
+        bindings[3].setup (number, 0, spec.presetIndex, "Preset " + juce::String (spec.presetIndex + 1));
+
+    bindings[0].setup (number, spec.object, spec.parameter, spec.label);
+
+    // The select button.
+    {
+        ImageSet images (spec.artwork);
+        selectButton = std::make_unique<juce::DrawableButton> ("button", juce::DrawableButton::ImageFitted);
+        selectButton->addListener (this);
+        selectButton->setClickingTogglesState (true);
+        if (number == 1 || number == 34)
+            selectButton->setToggleState (true, juce::dontSendNotification);
+        images.applyTo (*selectButton);
+        buttonImage = std::move (images.normal);
+        parent.addAndMakeVisible (*selectButton);
+
+        const int group = (spec.kind == objectKnob || spec.kind == levelKnob) ? objectGroup
+                        : spec.kind == presetButton ? presetGroup
+                                                    : pageGroup;
+        selectButton->setRadioGroupId (group);
+        if (number == 34)
+            selectButton->getProperties().set (currentPresetProperty, true);
+    }
+
+    switch (spec.kind)
+    {
+        case objectKnob:
+        case levelKnob:
+            knob = makeKnob();
+            knob->setRange (bindings[0].getMinimum(), bindings[0].getMaximum(), 1.0);
+            knob->setTooltip (spec.label);
+            knob->setValue (spec.knobStart, juce::dontSendNotification);
+            bindings[0].attachSlider (knob.get());
+            bindings[0].setFixedObject (true);
+            if (optionCombo != nullptr)
+                bindings[2].setFixedObject (true);
+            if (secondCombo != nullptr)
+                bindings[4].setFixedObject (true);
+            break;
+
+        case modulationAmount:
+        {
+            const juce::String prefix (modulationSourcePrefix (number));
+            knob = makeKnob();
+            knob->setRange (-4095.0, 4095.0, 1.0);
+            bindings[0].attachSlider (knob.get());
+
+            secondKnob = makeKnob();
+            secondKnob->setRange (-4095.0, 4095.0, 1.0);
+            bindings[1].setup (number, -1, spec.parameter + 1, prefix + " Alternate Dest. Amount");
+            bindings[1].attachSlider (secondKnob.get());
+
+            optionCombo = makeCombo (spec.optionCombo, bindings[2]);
+            break;
+        }
+
+        case waveform:
+            optionCombo = makeCombo (spec.optionCombo, bindings[2]);
+            break;
+
+        case knobWithOptions:
+        case amountWithSource:
+            knob = makeKnob();
+            knob->setRange (hasBipolarKnob (number) ? -4095.0 : 0.0, 4095.0, 1.0);
+            knob->toBack();
+            bindings[0].attachSlider (knob.get());
+            break;
+
+        case presetButton:
+            selectButton->setTooltip ("Change Preset");
+            break;
+    }
+
+    for (auto* box : { optionCombo.get(), secondCombo.get() })
+        if (box != nullptr)
+            box->addMouseListener (this, true);
+}
+
+PanelControl::~PanelControl()
+{
+    // The widgets go in reverse order of creation, each leaving the page as it is deleted.
+    extraButton.reset();
+    buttonImage.reset();
+    secondCombo.reset();
+    optionCombo.reset();
+    secondKnob.reset();
+    knob.reset();
+    selectButton.reset();
+}
+
+std::unique_ptr<juce::ComboBox> PanelControl::makeCombo (const OptionComboSpec& spec, ControlBinding& binding)
+{
+    auto box = std::make_unique<juce::ComboBox>();
+    for (int i = 0; i < spec.list.count; ++i)
+        box->addItem (juce::String::fromUTF8 (spec.list.items[i]), i + 1);
+    box->setTooltip (spec.tooltip);
+    binding.setup (controlNumber, spec.object, spec.parameter, spec.name);
+    binding.attachComboBox (box.get());
+    box->setSelectedId (1, juce::dontSendNotification);
+    box->addListener (this);
+    page.getPanelComponent().addAndMakeVisible (*box);
+    return box;
+}
+
+std::unique_ptr<CustomSlider> PanelControl::makeKnob()
+{
+    auto slider = std::make_unique<CustomSlider> (selectButton.get(), *this);
+    slider->addListener (this);
+    slider->setPopupMenuEnabled (true);
+    slider->setVelocityModeParameters (1.0, 0, 0.0, true, juce::ModifierKeys::shiftModifier);
+    slider->setRange (0.0, 4095.0, 1.0);
+    page.getPanelComponent().addAndMakeVisible (*slider);
+    return slider;
+}
+
+void PanelControl::layout (juce::Rectangle<int> area)
+{
+    const int W = area.getWidth();
+    const int H = area.getHeight();
+    const int x = gridBounds.getX(), y = gridBounds.getY();
+    const int w = gridBounds.getWidth(), h = gridBounds.getHeight();
+
+    const float cw = (float) (w * W) / 10000.0f;
+    const float ch = (float) (h * H) / 10000.0f;
+    const float cx = (float) ((x + w / 2) * W) / 10000.0f;
+    const float cy = (float) ((y + h / 2) * H) / 10000.0f;
+    const float s = juce::jmin (ch, 2.0f * cw);
+
+    auto place = [] (juce::Component* c, float width, float height, float centreX, float centreY)
+    {
+        if (c == nullptr)
+            return;
+        c->setBounds (0, 0, (int) width, (int) height);
+        c->setCentrePosition ((int) centreX, (int) centreY);
+    };
+
+    for (auto* box : { optionCombo.get(), secondCombo.get() })
+        if (box != nullptr)
+            box->setJustificationType (juce::Justification::centred);
+
+    const bool bothCombos = optionCombo != nullptr && secondCombo != nullptr;
+    juce::ComboBox* onlyCombo = optionCombo != nullptr ? optionCombo.get() : secondCombo.get();
+
+    switch (layoutKind)
+    {
+        case objectKnob:
+        case levelKnob:
+            place (knob.get(), 0.56f * s, 0.56f * s, cx + 0.5f * cw, cy + 0.2f * ch);
+            if (layoutKind == objectKnob)
+                place (selectButton.get(), 0.28f * s, 0.28f * s, cx + 0.5f * cw, cy + 0.55f * ch);
+            else
+                place (selectButton.get(), 0.3f * cw, 0.3f * ch, cx + 0.5f * cw, cy + 0.55f * ch);
+
+            if (bothCombos)
+            {
+                place (secondCombo.get(), 0.45f * cw, 0.18f * ch, cx + 0.275f * cw, cy - 0.1875f * ch);
+                place (optionCombo.get(), 0.45f * cw, 0.18f * ch, cx + 0.725f * cw, cy - 0.1875f * ch);
+            }
+            else
+            {
+                place (onlyCombo, 2.0f * cw / 3.0f, 0.18f * ch, cx + 0.5f * cw, cy - 0.1875f * ch);
+            }
+            break;
+
+        case modulationAmount:
+            place (knob.get(), 0.45f * s, 0.45f * s, cx, cy - 0.0625f * ch + ch / 12.0f);
+            place (secondKnob.get(), 0.28f * s, 0.28f * s, cx + 0.45f * cw, cy - 0.0625f * ch);
+            place (optionCombo.get(), 12.0f * cw / 15.0f, 0.24f * ch, cx + cw / 10.0f, cy - 0.3125f * ch);
+            place (selectButton.get(), cw, 5.0f * ch / 30.0f, cx, cy + 0.3125f * ch);
+            break;
+
+        case waveform:
+            place (optionCombo.get(), 2.0f * cw / 3.0f, 0.24f * ch, cx, cy);
+            place (selectButton.get(), cw, 6.0f * ch / 30.0f, cx, cy + 0.3125f * ch);
+            break;
+
+        case knobWithOptions:
+        case amountWithSource:
+            place (knob.get(), 0.45f * s, 0.45f * s, cx, cy - 0.0625f * ch + ch / 12.0f);
+            place (selectButton.get(), cw, (float) ((int) (6.0f * ch) / 30), cx, cy + 0.3125f * ch);
+            if (bothCombos)
+            {
+                place (secondCombo.get(), 0.45f * cw, 0.24f * ch, cx - 0.225f * cw, cy - 0.3125f * ch);
+                place (optionCombo.get(), 0.45f * cw, 0.24f * ch, cx + 0.225f * cw, cy - 0.3125f * ch);
+            }
+            else
+            {
+                place (onlyCombo, 2.0f * cw / 3.0f, 0.24f * ch, cx, cy - 0.3125f * ch);
+            }
+            break;
+
+        case presetButton:
+            place (selectButton.get(), 0.5f * cw, 0.5f * ch, cx, cy);
+            break;
+    }
+
+    place (extraButton.get(), cw, 3.0f * ch / 12.0f, cx, cy - 0.3125f * ch);
+}
+
+void PanelControl::setLook (juce::LookAndFeel* look)
+{
+    for (juce::Component* c : { (juce::Component*) knob.get(), (juce::Component*) secondKnob.get(),
+                                (juce::Component*) optionCombo.get(), (juce::Component*) secondCombo.get(),
+                                (juce::Component*) selectButton.get(), (juce::Component*) extraButton.get() })
+        if (c != nullptr)
+            c->setLookAndFeel (look);
+}
+
+void PanelControl::sendKnobValue (juce::Slider& slider, ControlBinding& binding)
+{
+    binding.storeValue ((int) slider.getValue());
+    page.sendActiveParameter (binding);
+}
+
+void PanelControl::sliderValueChanged (juce::Slider* slider)
+{
+    if (controlNumber == lfoxFrequencyControl && optionCombo != nullptr
+        && optionCombo->getSelectedItemIndex() != 0)
+        return;
+
+    if (slider == knob.get() && knob != nullptr)
+    {
+        sendKnobValue (*slider, bindings[0]);
+        selectButton->setToggleState (true, juce::sendNotification);
+    }
+    else if (slider == secondKnob.get() && secondKnob != nullptr)
+    {
+        sendKnobValue (*slider, bindings[1]);
+        selectButton->setToggleState (true, juce::dontSendNotification);
+    }
+}
+
+void PanelControl::comboBoxChanged (juce::ComboBox* box)
+{
+    ControlBinding* binding = nullptr;
+    const int id = box->getSelectedId();
+
+    if (box == optionCombo.get() && optionCombo != nullptr)
+    {
+        binding = &bindings[2];
+        if (controlNumber == lfoxFrequencyControl)
+        {
+            if (knob != nullptr)
+                knob->setEnabled (id <= 1);
+            binding->storeValue (1 - id);
+        }
+        else if (binding->getParameterNumber() == egChoiceParameter)
+        {
+            // "EG" is the object's own envelope, which the patch and the page know as 255.
+            binding->storeValue (id <= 1 ? ownEgChoice : id - 2);
+        }
+        else
+        {
+            binding->storeValue (id - 1);
+        }
+    }
+    else if (box == secondCombo.get() && secondCombo != nullptr)
+    {
+        binding = &bindings[4];
+        binding->storeValue (id - 1);
+    }
+
+    if (binding == nullptr)
+        return;
+
+    page.sendActiveParameter (*binding);
+    selectButton->setToggleState (true, juce::dontSendNotification);
+}
+
+void PanelControl::buttonClicked (juce::Button* button)
+{
+    const int group = button->getRadioGroupId();
+
+    if (button->getToggleState() && group != 0)
+    {
+        if (group == objectGroup)
+        {
+            if (bindings[0].hasFixedObject())
+                page.selectControl (bindings[0]);
+            page.updateValueDisplay();
+        }
+        else if (group == presetGroup)
+        {
+            presetButtonSelected();
+        }
+        else if (isWaveformControl (controlNumber))
+        {
+            // No knob: the waveform combo's value is what this control shows, and sending
+            // binding 0 would write a stale value to another parameter.
+            page.makeActive (bindings[2]);
+            page.updateValueDisplay();
+        }
+        else
+        {
+            const bool secondGrabbed = secondKnob != nullptr && secondKnob->isMouseButtonHeld();
+            page.sendActiveParameter (secondGrabbed ? bindings[1] : bindings[0]);
+        }
+    }
+    else if (group == 0 && button == extraButton.get())
+    {
+        bindings[3].storeValue (button->getToggleState() ? 1 : 0);
+        page.sendActiveParameter (bindings[3]);
+        page.updateValueDisplay();
+        selectButton->setToggleState (true, juce::dontSendNotification);
+    }
+}
+
+void PanelControl::presetButtonSelected()
+{
+    if (page.postPresetChange (bindings[3].getParameterNumber()))
+    {
+        if (auto* parent = selectButton->getParentComponent())
+            for (auto* child : parent->getChildren())
+                child->getProperties().remove (currentPresetProperty);
+        selectButton->getProperties().set (currentPresetProperty, true);
+        return;
+    }
+
+    // Refused: the synthesizer keeps its program, so the button of that program lights again.
+    if (auto* parent = selectButton->getParentComponent())
+        for (auto* child : parent->getChildren())
+            if (auto* other = dynamic_cast<juce::Button*> (child))
+                if (other->getRadioGroupId() == presetGroup && other->getProperties().contains (currentPresetProperty))
+                {
+                    other->setToggleState (true, juce::dontSendNotification);
+                    return;
+                }
+
+    selectButton->setToggleState (false, juce::dontSendNotification);
+}
+
+void PanelControl::reloadSliderFromPatch (juce::Slider* slider)
+{
+    if (slider == nullptr)
+        return;
+
+    if (slider == knob.get())
+        page.controlValueFromPatch (bindings[0], false);
+    else if (slider == secondKnob.get())
+        page.controlValueFromPatch (bindings[1], true);
+
+    sliderValueChanged (slider);
+}
+
+void PanelControl::releaseSelectButton()
+{
+    if (selectButton->getToggleState() && selectButton->getRadioGroupId() == pageGroup)
+        selectButton->setToggleState (false, juce::dontSendNotification);
+}
