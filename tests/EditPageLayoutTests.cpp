@@ -1,5 +1,5 @@
 #include "EditPageLayout.h"
-#include "EditPanelGrid.h"
+#include "PanelGrid.h"
 
 #include <gtest/gtest.h>
 
@@ -97,16 +97,12 @@ TEST (EditPageLayout, WidgetsStayOnThePageAndApart)
 
 TEST (EditPanelGrid, ControlsInBuildOrderWithTheirCells)
 {
-    const auto& places = EditPanelGrid::controlPlaces();
-    std::vector<int> order;
-    for (auto& p : places)
-        order.push_back (p.controlNumber);
-
+    const auto& order = PanelGrid::controlOrder();
     std::vector<int> expected;
     for (int c = 1; c <= 33; ++c) expected.push_back (c);
     for (int c = 39; c <= 56; ++c) expected.push_back (c);
     for (int c = 34; c <= 38; ++c) expected.push_back (c);
-    EXPECT_EQ (order, expected);
+    EXPECT_EQ (std::vector<int> (order.begin(), order.end()), expected);
 
     const std::pair<int, Rect> cells[] = {
         { 1, { -415, 1135, 830, 1730 } },  { 7, { 4565, 1135, 830, 1730 } }, { 29, { -415, 8055, 830, 1730 } },
@@ -115,5 +111,5 @@ TEST (EditPanelGrid, ControlsInBuildOrderWithTheirCells)
         { 56, { 9306, 6417, 684, 1686 } }, { 34, { 2563, 90, 684, 1686 } },   { 38, { 5053, 90, 684, 1686 } },
     };
     for (auto& [control, rect] : cells)
-        EXPECT_EQ (places[(size_t) EditPanelGrid::indexOfControl (control)].grid, rect) << control;
+        EXPECT_EQ (PanelGrid::controlBounds (control), rect) << control;
 }
