@@ -15,25 +15,10 @@
 #include "PatchFieldMap.h"
 #include "PluginSettings.h"
 #include "ScreenshotColours.h"
+#include "ScreenshotView.h"
 #include "ValueCurves.h"
 
 using namespace EditParameterMap;
-
-// The live screen: the 128 x 64 image fitted and centred, each display pixel a sharp square.
-class MainComponent::ScreenshotView : public juce::ImageComponent
-{
-public:
-    ScreenshotView() : juce::ImageComponent ("kelvoScreenshot") {}
-
-    void paint (juce::Graphics& g) override
-    {
-        const auto& shown = getImage();
-        if (! shown.isValid())
-            return;
-        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-        g.drawImage (shown, getLocalBounds().toFloat(), juce::RectanglePlacement::centred);
-    }
-};
 
 namespace
 {
@@ -75,7 +60,6 @@ MainComponent::MainComponent (HoldingWindowComponent& window, CustomLook& look)
     addAndMakeVisible (*logoButton);
 
     screenshotView = std::make_unique<ScreenshotView>();
-    screenshotView->setImagePlacement (juce::RectanglePlacement::centred);
     screenshotView->setImage (screenshot.getImage());
 
     liveScreenshotToggle.addListener (this);

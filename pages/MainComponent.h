@@ -99,7 +99,6 @@ public:
     juce::String getLastPostedRename() const { return lastPostedRename; }
 
 private:
-    class ScreenshotView;
     static constexpr int numControls = 56;
 
     MIDIProcessor& link();
