@@ -45,6 +45,8 @@ int run (const juce::File& folder)
     VirtualMidiBackend ports;
     SimMidiPorts sim (ports, sysExManufacturerId);
     KelvoEditPluginAudioProcessor processor (LinkOptions { &ports, nullptr, true });
+    // Live screenshots on, so the Edit tab shows the synth's screen.
+    processor.pluginSettings.setBool (SettingId::liveScreenshot, true);
 
     // The first timer ticks connect to the simulator and ask for its status.
     if (! waitFor ([&] { return processor.midiProcessor->outputOpened.load(); }, 5000))
