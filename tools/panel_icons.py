@@ -101,7 +101,7 @@ def pic_triangle(c):
 
 
 def pic_sawtooth(c):
-    return line_of([(2, 19), (11, 5), (11, 19), (20, 5), (20, 19), (22, 16)], c)
+    return line_of([(2, 19), (12, 4), (12, 19), (22, 4), (22, 19)], c)
 
 
 def pic_square(c):
@@ -118,9 +118,9 @@ def pic_pwm(c):
 
 
 def pic_sub(c):
-    return (line_of([(2, 15), (2, 7), (11, 7), (11, 15), (20, 15), (20, 7), (22, 7)], c, 1.6)
-            + line_of([(2, 21), (2, 17.5), (22, 17.5), (22, 21)], c)
-            + line_of([(17, 1.5), (17, 4.5)], c, 1.6) + arrow_head(17, 6, 90, c, 2.6))
+    # The oscillator's square above, the sub-oscillator an octave down below it.
+    return (line_of([(2, 10), (2, 3), (7, 3), (7, 10), (12, 10), (12, 3), (17, 3), (17, 10), (22, 10), (22, 3)], c, 1.3)
+            + line_of([(2, 21), (2, 13), (12, 13), (12, 21), (22, 21), (22, 13)], c, 2.4))
 
 
 def pic_phase_mod(c):
@@ -226,8 +226,9 @@ STAGES = {"delay": (0, 1), "attack": (1, 2), "decay": (2, 3), "sustain": (3, 4),
 def pic_envelope(stage):
     def draw(c):
         a, b = STAGES[stage]
-        out = line_of(ENVELOPE, c, 1.1)
-        out += line_of(ENVELOPE[a:b + 1], c, 3.0)
+        out = stroke("M" + " L".join(fmt(x) + " " + fmt(y) for x, y in ENVELOPE), c, 1.0).replace(
+            "/>", ' stroke-opacity="0.55"/>')
+        out += line_of(ENVELOPE[a:b + 1], c, 3.2)
         for x, y in (ENVELOPE[a], ENVELOPE[b]):
             out += fill("M%s %s a1.6 1.6 0 1 0 3.2 0 a1.6 1.6 0 1 0 -3.2 0 Z" % (fmt(x - 1.6), fmt(y)), c)
         return out
@@ -285,11 +286,18 @@ def square_button(pictogram, state):
     return svg(w, h, defs(state) + cap(w, h, state, 7) + shine(w, h, state, 7) + placed(pictogram, colour, 8, 8, 24))
 
 
-def wide_button(pictogram, word, state, w=100, h=28):
+def wide_button(pictogram, word, state, w=100, h=22):
+    """A bar-shaped cap: the drawing at the left, the word centred in the rest, as large as
+    the height allows and never wider than its room."""
     colour = STATES[state][4]
-    body = defs(state) + cap(w, h, state, 6) + shine(w, h, state, 6)
-    body += placed(pictogram, colour, 6, 4, 20)
-    body += fill(text_path(word, 30 + (w - 34) / 2, h / 2 + 4.6, 13.5), colour)
+    body = defs(state) + cap(w, h, state, 5) + shine(w, h, state, 5)
+    icon = h - 6
+    body += placed(pictogram, colour, 4, 3, icon)
+    room_left = 4 + icon + 3
+    room = w - room_left - 5
+    size = min(h * 0.62, 14.0)
+    size = min(size, size * room / max(text_width(word, size), 1))
+    body += fill(text_path(word, room_left + room / 2, h / 2 + size * 0.36, size), colour)
     return svg(w, h, body)
 
 
@@ -341,7 +349,7 @@ TOGGLE_SETS = {
     "eg_restart": (pic_restart, "RESTART"),
 }
 
-TITLES = ["OSC 1", "OSC 2", "OSC 3", "MIXER", "LOW-PASS 1", "HIGH-PASS", "LOW-PASS 2", "OUTPUT",
+TITLES = ["OSC 1", "OSC 2", "OSC 3", "MIXER", "LPF 1", "HPF", "LPF 2", "OUTPUT",
           "MODULATION", "LFO 1-4", "LFO", "ENVELOPE"]
 
 
@@ -354,7 +362,7 @@ def main():
             files["%s_%s.svg" % (name, state)] = \
                 wide_button(pictogram, word, state)
         for name, (pictogram, word) in TOGGLE_SETS.items():
-            files["%s_%s.svg" % (name, state)] = wide_button(pictogram, word, state, 84, 30)
+            files["%s_%s.svg" % (name, state)] = wide_button(pictogram, word, state, 84, 26)
         for i in range(1, 6):
             files["preset%d_%s.svg" % (i, state)] = preset_button(i, state)
     for i, text in enumerate(TITLES, 1):
