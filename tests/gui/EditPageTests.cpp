@@ -152,6 +152,19 @@ TEST_F (EditPage, StoreAndRestore)
     EXPECT_EQ (h.sim.currentPatch(), h.editBuffer());
 }
 
+TEST_F (EditPage, ResetPageResetsTheActiveObjectAndSendsThePatch)
+{
+    control (2).getKnob()->setValue (3000.0, juce::sendNotificationSync);
+    settleAndTick();
+    ASSERT_EQ (editBufferField (2, 1) + readObjectBias (h.editBuffer().data(), 2), 3000);
+
+    click (page->getResetPageButton());
+    settleAndTick();
+    EXPECT_EQ (editBufferField (2, 1) + readObjectBias (h.editBuffer().data(), 2), 0);
+    EXPECT_EQ ((int) control (2).getKnob()->getValue(), 0);
+    EXPECT_EQ (h.sim.currentPatch(), h.editBuffer());
+}
+
 TEST_F (EditPage, RenameModeAndRenames)
 {
     auto& settings = h.processor->pluginSettings;
