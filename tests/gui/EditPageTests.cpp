@@ -299,11 +299,18 @@ TEST_F (EditPage, StepsResetAndWheel)
                               &label, &label, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 0, false);
     juce::MouseWheelDetails wheel {};
     wheel.deltaY = 0.3f;
-    page->mouseWheelMove (e.getEventRelativeTo (page), wheel);
+    label.mouseWheelMove (e, wheel); // the label passes it up to the page
     EXPECT_EQ (osc1Pitch.getValue(), 5001);
     wheel.deltaY = 0.0f;
     wheel.deltaX = 0.5f; // sideways counts as down
-    page->mouseWheelMove (e.getEventRelativeTo (page), wheel);
+    label.mouseWheelMove (e, wheel);
+    EXPECT_EQ (osc1Pitch.getValue(), 5000);
+
+    // Elsewhere on the page the wheel leaves the value alone.
+    auto& name = page->getNameLabel();
+    const juce::MouseEvent overName (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                     &name, &name, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 0, false);
+    name.mouseWheelMove (overName, wheel);
     EXPECT_EQ (osc1Pitch.getValue(), 5000);
 
     // A combo-backed parameter steps by one on "++".
