@@ -88,3 +88,41 @@ static void BM_EditorOpenIdleCpu (benchmark::State& state)
     state.counters["process_cpu_percent_of_a_core"] = 100.0 * cpu / wall;
 }
 BENCHMARK (BM_EditorOpenIdleCpu)->Arg (5000)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+// The floor under the figure above: an empty window of the same size on the display, no link.
+// What the toolkit's window and event loop cost by themselves on this display.
+static void BM_EmptyWindowIdleCpu (benchmark::State& state)
+{
+    ignoreXErrors();
+    juce::ScopedJuceInitialiser_GUI runtime;
+    auto* messages = juce::MessageManager::getInstance();
+    double messageCpu = 0, wall = 0;
+    {
+        juce::Component window;
+        window.setSize (800, 600);
+        window.addToDesktop (0);
+        window.setVisible (true);
+
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            messages->runDispatchLoopUntil (5000);
+            state.ResumeTiming();
+
+            const double message0 = cpuSeconds (CLOCK_THREAD_CPUTIME_ID);
+            const double wall0 = juce::Time::getMillisecondCounterHiRes();
+            std::thread stopper ([messages, ms = state.range (0)]
+            {
+                std::this_thread::sleep_for (std::chrono::milliseconds (ms));
+                messages->stopDispatchLoop();
+            });
+            messages->runDispatchLoop();
+            messageCpu += cpuSeconds (CLOCK_THREAD_CPUTIME_ID) - message0;
+            wall += (juce::Time::getMillisecondCounterHiRes() - wall0) * 1e-3;
+            stopper.join();
+        }
+        window.removeFromDesktop();
+    }
+    state.counters["message_thread_cpu_percent_of_a_core"] = 100.0 * messageCpu / wall;
+}
+BENCHMARK (BM_EmptyWindowIdleCpu)->Arg (5000)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();

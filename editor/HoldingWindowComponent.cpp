@@ -48,7 +48,7 @@ HoldingWindowComponent::HoldingWindowComponent (KelvoEditPluginAudioProcessor& o
       settings (&owner.pluginSettings),
       alertPresenter (std::make_unique<JuceAlertPresenter>()),
       fileDialogProvider (std::make_unique<ModalFileDialogProvider>()),
-      processor (&owner),
+      kelvoProcessor (&owner),
       midiProcessor (owner.midiProcessor.get())
 {
     pendingLedImage = ledImage (BinaryData::led_pending_svg, BinaryData::led_pending_svgSize);

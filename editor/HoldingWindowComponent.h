@@ -27,7 +27,7 @@ class HoldingWindowComponent : public juce::AudioProcessorEditor,
                                public LinkEditorView
 {
 public:
-    explicit HoldingWindowComponent (KelvoEditPluginAudioProcessor& processor);
+    explicit HoldingWindowComponent (KelvoEditPluginAudioProcessor& owner);
     ~HoldingWindowComponent() override;
 
     void paint (juce::Graphics&) override;
@@ -63,7 +63,7 @@ public:
     void deliver (DeliveryKind kind, const uint8_t* data, size_t size) override;
 
     // What the pages reach through the window.
-    KelvoEditPluginAudioProcessor& getProcessor() noexcept { return *processor; }
+    KelvoEditPluginAudioProcessor& getProcessor() noexcept { return *kelvoProcessor; }
     PluginSettings& getSettings() noexcept { return *settings; }
     MIDIProcessor& getMidiProcessor() noexcept { return *midiProcessor; }
     CustomLook& getSharedLook() noexcept { return sharedLook; }
@@ -108,7 +108,8 @@ private:
     std::shared_ptr<AlertPresenter> alertPresenter;
     std::shared_ptr<FileDialogProvider> fileDialogProvider;
     std::unique_ptr<MIDIComms> settingsPage;
-    KelvoEditPluginAudioProcessor* processor = nullptr;
+    // The base class keeps a plain AudioProcessor reference of the same object.
+    KelvoEditPluginAudioProcessor* kelvoProcessor = nullptr;
     MIDIProcessor* midiProcessor = nullptr;
     std::unique_ptr<juce::TabbedComponent> tabs;
     std::unique_ptr<MainComponent> editPage;

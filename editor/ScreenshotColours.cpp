@@ -5,8 +5,9 @@ std::atomic<juce::uint32> ScreenshotColours::screenshotBackground { 0xFF000000 }
 
 ScreenshotColours ScreenshotColours::forStyle (int style)
 {
-    // The two LCD styles light their background with the foreground half-contrasted; the
-    // values are written out so they never depend on the toolkit's rounding.
+    // The two LCD styles light their background with the foreground half-contrasted. The
+    // values are written out: this toolkit version rounds that blend one step brighter
+    // (0xFF8080FF, 0xFFACAEA8), and the synth's screen should look the same everywhere.
     struct Row { juce::uint32 fg, bg; };
     static constexpr Row rows[] = {
         { 0xFFFFFF00, 0xFF000000 }, // yellow

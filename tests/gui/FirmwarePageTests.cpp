@@ -220,3 +220,26 @@ TEST_F (FirmwarePageTest, FaultyBackupRepliesAreShownAndNothingIsWritten)
         harness.sim.armFault (Fault::none);
     }
 }
+
+TEST_F (FirmwarePageTest, TheHostClosingTheEditorDuringADialogLosesNothing)
+{
+    // A received backup: written all the same, and its path remembered.
+    const auto target = temp.dir.getChildFile ("late.setup");
+    dialogs->answers.push_back (target);
+    dialogs->whileOpen = [this] { window.reset(); };
+    const std::vector<uint8_t> setup (256, 0x42);
+    window->getLibrarianPage()->saveReceivedBackup (45, setup.data(), setup.size());
+    EXPECT_EQ (window, nullptr);
+    EXPECT_EQ (bytesOf (target), setup);
+    EXPECT_EQ (settings().getString (SettingId::defaultPath), target.getFullPathName());
+    EXPECT_FALSE (link().isEditorOpen());
+
+    // An upload whose editor went away meanwhile posts nothing.
+    open();
+    dialogs->answers.push_back (temp.file ("late.mbin", 300, 0x01));
+    dialogs->whileOpen = [this] { window.reset(); };
+    window->getFirmwarePage()->getUpdateFirmwareButton().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (window, nullptr);
+    EXPECT_FALSE (link().isRequestPending());
+}

@@ -173,3 +173,13 @@ TEST_F (EditorTest, RendersEveryTabAtSizeTwo)
         EXPECT_EQ (image.getPixelAt (tabButton.getCentreX(), tabButton.getBottom() - 3).getARGB(), 0xFFFFF12Du) << tab;
     }
 }
+
+TEST_F (EditorTest, HostProgramChangeLoadsThePresetWithTheEditorOpen)
+{
+    open();
+    harness.connect();
+    harness.processor->setCurrentProgram (3);
+    harness.settle();
+    EXPECT_EQ (settings().getCurrentPresetIndex(), 3);
+    EXPECT_EQ (harness.processor->getCurrentProgram(), 3);
+}

@@ -62,10 +62,15 @@ int run (const juce::File& folder)
         // Device information on the Firmware page, as "Get Kelvo info" would bring it.
         processor.midiProcessor->queueRequest (RequestKind::requestInfo);
 
+        // The toolkit's splash screen starts its few seconds at the first paint; let it go so
+        // the pictures show the lights beneath it (live screenshots arrive meanwhile).
+        editor->createComponentSnapshot (editor->getLocalBounds());
+        pump (4500);
+
         for (int tab = 0; tab < tabs->getNumTabs(); ++tab)
         {
             tabs->setCurrentTabIndex (tab);
-            pump (tab == 0 ? 1500 : 600); // live screenshots on the Edit tab, traffic and lights elsewhere
+            pump (600); // traffic, lights and replies for the page shown
 
             const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
             const auto file = folder.getChildFile (fileNameFor (guiSize, tab, tabs->getTabNames()[tab]));
