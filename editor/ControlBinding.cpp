@@ -6,6 +6,7 @@ namespace
 {
 constexpr int lfoxFrequencyControl = 46;
 constexpr int egChoiceParameter = 70;
+constexpr int ownEgChoice = 255;
 
 bool isBipolarAmount (int parameter) noexcept
 {
@@ -69,10 +70,8 @@ void ControlBinding::attachComboBox (juce::ComboBox* box) noexcept
     largeStep = 1;
     maximum = box != nullptr ? box->getNumItems() - 1 : 0;
 
-    // The EG choice holds the choice itself, as the patch stores it: 0..3 for the global
-    // EG1..EG4 and 255 for the object's own EG, not the item index.
-    if (slotIndex == 2 && parameterNumber == egChoiceParameter)
-        maximum = 255;
+    if (holdsEgChoice())
+        maximum = ownEgChoice;
 }
 
 void ControlBinding::attachSlider (juce::Slider* s) noexcept
@@ -97,7 +96,7 @@ void ControlBinding::setValue (int v)
 
         if (controlNumber == lfoxFrequencyControl && slotIndex == 2)
             id = c < 0 ? std::min (-c, n - 1) + 1 : 1;
-        else if (slotIndex == 2 && parameterNumber == egChoiceParameter)
+        else if (holdsEgChoice())
             id = c <= 3 ? std::min (c + 2, n) : 1;
         else
             id = std::min (std::max (c, 0), n - 1) + 1;
@@ -112,9 +111,19 @@ void ControlBinding::setValue (int v)
     storeValue (c);
 }
 
+bool ControlBinding::holdsEgChoice() const noexcept
+{
+    return slotIndex == 2 && parameterNumber == egChoiceParameter && comboBox != nullptr;
+}
+
 void ControlBinding::storeValue (int v) noexcept
 {
     value = std::clamp (v, minimum, maximum);
+
+    // Every choice above EG4 means the object's own EG, which goes out as 255 only.
+    if (holdsEgChoice() && value > 3)
+        value = ownEgChoice;
+
     wireValue = unsignedValue ? value : value + 8192;
     valueMsb = (uint8_t) ((wireValue / 128) & 0x7F);
     valueLsb = (uint8_t) (wireValue % 128);

@@ -12,6 +12,10 @@
 // Slots inside a panel control: 0 main value (the knob, or what the select button makes
 // active), 1 second knob, 2 first option combo, 3 preset index or extra toggle, 4 second
 // option combo. Message thread only.
+//
+// The EG choice (control 56's combo, parameter 70) holds the choice as the patch stores it,
+// not the item index: 0..3 for the global EG1..EG4 (items 2..5) and 255 for the object's
+// own EG (item 1, "EG"); any value above 3 is stored as 255.
 class ControlBinding
 {
 public:
@@ -59,6 +63,8 @@ public:
     juce::Slider* getSlider() const noexcept { return slider; }
 
 private:
+    bool holdsEgChoice() const noexcept;
+
     int defaultValue = 0;
     int largeStep = 0;
     juce::String name;

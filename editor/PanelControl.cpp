@@ -39,39 +39,39 @@ struct ImageSet
 PanelControl::PanelControl (PanelPage& p, int number, juce::Rectangle<int> grid)
     : page (p), gridBounds (grid), controlNumber (number)
 {
-    const PanelControlSpec& spec = getPanelControlSpec (number);
+    const PanelControlSpec& row = getPanelControlSpec (number);
     auto& parent = page.getPanelComponent();
-    layoutKind = spec.kind;
+    layoutKind = row.kind;
 
     // The row's own widgets: option combo boxes, the extra toggle, the preset binding.
-    if (spec.kind != modulationAmount && spec.kind != waveform)
+    if (row.kind != modulationAmount && row.kind != waveform)
     {
-        if (spec.optionCombo.exists())
-            optionCombo = makeCombo (spec.optionCombo, bindings[2]);
-        if (spec.secondCombo.exists())
-            secondCombo = makeCombo (spec.secondCombo, bindings[4]);
+        if (row.optionCombo.exists())
+            optionCombo = makeCombo (row.optionCombo, bindings[2]);
+        if (row.secondCombo.exists())
+            secondCombo = makeCombo (row.secondCombo, bindings[4]);
     }
 
-    if (spec.extraToggle.exists())
+    if (row.extraToggle.exists())
     {
         extraButton = std::make_unique<juce::DrawableButton> ("toggle", juce::DrawableButton::ImageFitted);
-        ImageSet (spec.extraToggle.artwork).applyTo (*extraButton);
-        extraButton->setTooltip (spec.extraToggle.tooltip);
+        ImageSet (row.extraToggle.artwork).applyTo (*extraButton);
+        extraButton->setTooltip (row.extraToggle.tooltip);
         extraButton->addListener (this);
         extraButton->setClickingTogglesState (true);
-        bindings[3].setup (number, -1, spec.extraToggle.parameter, spec.extraToggle.name);
+        bindings[3].setup (number, -1, row.extraToggle.parameter, row.extraToggle.name);
         bindings[3].attachButton (extraButton.get());
         parent.addAndMakeVisible (*extraButton);
     }
 
-    if (spec.kind == presetButton)
-        bindings[3].setup (number, 0, spec.presetIndex, "Preset " + juce::String (spec.presetIndex + 1));
+    if (row.kind == presetButton)
+        bindings[3].setup (number, 0, row.presetIndex, "Preset " + juce::String (row.presetIndex + 1));
 
-    bindings[0].setup (number, spec.object, spec.parameter, spec.label);
+    bindings[0].setup (number, row.object, row.parameter, row.label);
 
     // The select button.
     {
-        ImageSet images (spec.artwork);
+        ImageSet images (row.artwork);
         selectButton = std::make_unique<juce::DrawableButton> ("button", juce::DrawableButton::ImageFitted);
         selectButton->addListener (this);
         selectButton->setClickingTogglesState (true);
@@ -81,22 +81,22 @@ PanelControl::PanelControl (PanelPage& p, int number, juce::Rectangle<int> grid)
         buttonImage = std::move (images.normal);
         parent.addAndMakeVisible (*selectButton);
 
-        const int group = (spec.kind == objectKnob || spec.kind == levelKnob) ? objectGroup
-                        : spec.kind == presetButton ? presetGroup
+        const int group = (row.kind == objectKnob || row.kind == levelKnob) ? objectGroup
+                        : row.kind == presetButton ? presetGroup
                                                     : pageGroup;
         selectButton->setRadioGroupId (group);
         if (number == 34)
             selectButton->getProperties().set (currentPresetProperty, true);
     }
 
-    switch (spec.kind)
+    switch (row.kind)
     {
         case objectKnob:
         case levelKnob:
             knob = makeKnob();
             knob->setRange (bindings[0].getMinimum(), bindings[0].getMaximum(), 1.0);
-            knob->setTooltip (spec.label);
-            knob->setValue (spec.knobStart, juce::dontSendNotification);
+            knob->setTooltip (row.label);
+            knob->setValue (row.knobStart, juce::dontSendNotification);
             bindings[0].attachSlider (knob.get());
             bindings[0].setFixedObject (true);
             if (optionCombo != nullptr)
@@ -114,15 +114,15 @@ PanelControl::PanelControl (PanelPage& p, int number, juce::Rectangle<int> grid)
 
             secondKnob = makeKnob();
             secondKnob->setRange (-4095.0, 4095.0, 1.0);
-            bindings[1].setup (number, -1, spec.parameter + 1, prefix + " Alternate Dest. Amount");
+            bindings[1].setup (number, -1, row.parameter + 1, prefix + " Alternate Dest. Amount");
             bindings[1].attachSlider (secondKnob.get());
 
-            optionCombo = makeCombo (spec.optionCombo, bindings[2]);
+            optionCombo = makeCombo (row.optionCombo, bindings[2]);
             break;
         }
 
         case waveform:
-            optionCombo = makeCombo (spec.optionCombo, bindings[2]);
+            optionCombo = makeCombo (row.optionCombo, bindings[2]);
             break;
 
         case knobWithOptions:
@@ -155,13 +155,13 @@ PanelControl::~PanelControl()
     selectButton.reset();
 }
 
-std::unique_ptr<juce::ComboBox> PanelControl::makeCombo (const OptionComboSpec& spec, ControlBinding& binding)
+std::unique_ptr<juce::ComboBox> PanelControl::makeCombo (const OptionComboSpec& row, ControlBinding& binding)
 {
     auto box = std::make_unique<juce::ComboBox>();
-    for (int i = 0; i < spec.list.count; ++i)
-        box->addItem (juce::String::fromUTF8 (spec.list.items[i]), i + 1);
-    box->setTooltip (spec.tooltip);
-    binding.setup (controlNumber, spec.object, spec.parameter, spec.name);
+    for (int i = 0; i < row.list.count; ++i)
+        box->addItem (juce::String::fromUTF8 (row.list.items[i]), i + 1);
+    box->setTooltip (row.tooltip);
+    binding.setup (controlNumber, row.object, row.parameter, row.name);
     binding.attachComboBox (box.get());
     box->setSelectedId (1, juce::dontSendNotification);
     box->addListener (this);

@@ -74,7 +74,7 @@ private:
     juce::Rectangle<int> gridBounds;
     int controlNumber;
 
-    std::unique_ptr<juce::ComboBox> makeCombo (const OptionComboSpec& spec, ControlBinding& binding);
+    std::unique_ptr<juce::ComboBox> makeCombo (const OptionComboSpec& row, ControlBinding& binding);
     std::unique_ptr<CustomSlider> makeKnob();
     void presetButtonSelected();
     void sendKnobValue (juce::Slider& slider, ControlBinding& binding);

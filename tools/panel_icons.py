@@ -281,9 +281,15 @@ def placed(pictogram, colour, x, y, size):
 
 
 def square_button(pictogram, state):
+    """The cap of an object control. The panel puts these buttons across the line under
+    their row, where the next row's title sits; the cap keeps to the top of its picture so
+    that the line and the title stay in sight below it."""
     w = h = 40
     colour = STATES[state][4]
-    return svg(w, h, defs(state) + cap(w, h, state, 7) + shine(w, h, state, 7) + placed(pictogram, colour, 8, 8, 24))
+    body = defs(state) + cap(w, h, state, 7) + shine(w, h, state, 7) + placed(pictogram, colour, 6, 6, 28)
+    # JUCE fits a button's image by what it draws, so the free space below is a clear rect.
+    spacer = '<rect x="0" y="0" width="%s" height="%s" fill="#000000" fill-opacity="0"/>' % (w, h + 10)
+    return svg(w, h + 10, spacer + body)
 
 
 def wide_button(pictogram, word, state, w=100, h=22):

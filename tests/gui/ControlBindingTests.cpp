@@ -107,7 +107,8 @@ TEST (ControlBinding, ComboValuesPickTheirItemSilently)
         { 46, 25, 34, 0, 1, 0 },
         { 46, 25, 34, 7, 1, 7 },       // a free rate shows "OFF"
         { 56, 70, 5, 255, 1, 255 },    // the object's own EG
-        { 56, 70, 5, 4, 1, 4 },        // any choice above 3 is the own EG
+        { 56, 70, 5, 4, 1, 255 },      // any choice above 3 is the own EG
+        { 56, 70, 5, 1000, 1, 255 },
         { 56, 70, 5, 0, 2, 0 },        // EG1
         { 56, 70, 5, 3, 5, 3 },        // EG4
     };

@@ -10,6 +10,15 @@
 
 namespace
 {
+// build/snapshots, beside the window's own snapshots, wherever the tests are run from.
+juce::File snapshotFolder()
+{
+    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                      .getParentDirectory().getParentDirectory().getChildFile ("snapshots");
+    folder.createDirectory();
+    return folder;
+}
+
 // The Edit page's panel alone, on the page area of a window of the given size, with its
 // looks, section titles and joining lines. Writes a PNG to look at.
 struct PanelPreview
@@ -74,8 +83,7 @@ struct PanelPreview
 TEST (PanelPreview, EveryControlFitsThePageAtEveryGuiSize)
 {
     const struct { int size, width, height; } sizes[] = { { 2, 800, 600 }, { 5, 1280, 720 }, { 7, 1920, 1080 } };
-    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("snapshots");
-    folder.createDirectory();
+    const auto folder = snapshotFolder();
 
     for (const auto& s : sizes)
     {
@@ -141,7 +149,7 @@ TEST (PanelArtwork, SheetOfAllImageSets)
             sets.push_back (name.dropLastCharacters (11));
 
     const int cell = 120, rowHeight = 48;
-    juce::Image sheet (juce::Image::RGB, cell * 6, rowHeight * (int) sets.size(), true);
+    juce::Image sheet (juce::Image::RGB, cell * 6, rowHeight * ((int) sets.size() + 3), true);
     juce::Graphics g (sheet);
     g.fillAll (juce::Colour (0xFFDDDDDD));
 
@@ -160,8 +168,22 @@ TEST (PanelArtwork, SheetOfAllImageSets)
             }
     }
 
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("snapshots/panel-artwork.png");
-    file.getParentDirectory().createDirectory();
+    // The section titles on the page colour, and the logo.
+    const float top = (float) (rowHeight * (int) sets.size());
+    for (int t = 1; t <= PanelArtwork::numSectionTitles; ++t)
+    {
+        const auto svg = PanelArtwork::getSectionTitleSvg (t);
+        auto title = juce::Drawable::createFromImageData (svg.data, (size_t) svg.size);
+        ASSERT_NE (title, nullptr);
+        title->drawWithin (g, { (float) ((t - 1) % 6 * cell), top + (float) ((t - 1) / 6 * 24), (float) cell, 20.0f },
+                           juce::RectanglePlacement::centred, 1.0f);
+    }
+    const auto logoSvg = PanelArtwork::getLogoSvg();
+    auto logo = juce::Drawable::createFromImageData (logoSvg.data, (size_t) logoSvg.size);
+    ASSERT_NE (logo, nullptr);
+    logo->drawWithin (g, { 0.0f, top + 50.0f, (float) cell * 2, (float) rowHeight * 2 }, juce::RectanglePlacement::centred, 1.0f);
+
+    const auto file = snapshotFolder().getChildFile ("panel-artwork.png");
     file.deleteFile();
     juce::FileOutputStream out (file);
     ASSERT_TRUE (out.openedOk());
@@ -173,12 +195,14 @@ TEST (PanelArtwork, EveryControlFindsItsImages)
     using State = PanelArtwork::ButtonState;
     for (int n = 1; n <= numPanelControls; ++n)
     {
-        const auto& spec = getPanelControlSpec (n);
+        const auto& row = getPanelControlSpec (n);
         for (auto state : { State::normal, State::over, State::down })
         {
-            EXPECT_NE (PanelArtwork::getButtonSvg (spec.artwork, state).data, nullptr) << n;
-            if (spec.extraToggle.exists())
-                EXPECT_NE (PanelArtwork::getButtonSvg (spec.extraToggle.artwork, state).data, nullptr) << n;
+            EXPECT_NE (PanelArtwork::getButtonSvg (row.artwork, state).data, nullptr) << n;
+            if (row.extraToggle.exists())
+            {
+                EXPECT_NE (PanelArtwork::getButtonSvg (row.extraToggle.artwork, state).data, nullptr) << n;
+            }
         }
     }
     for (int t = 1; t <= PanelArtwork::numSectionTitles; ++t)

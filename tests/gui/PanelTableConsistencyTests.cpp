@@ -122,10 +122,10 @@ TEST (PanelTable, ObjectControlsAddressEveryModuleOnce)
     std::set<int> objects;
     for (int n = 1; n <= 33; ++n)
     {
-        const auto& spec = getPanelControlSpec (n);
-        EXPECT_EQ (spec.controlNumber, n);
-        EXPECT_NE (getObjectBlockOffset (spec.object), -1) << n;
-        objects.insert (spec.object);
+        const auto& row = getPanelControlSpec (n);
+        EXPECT_EQ (row.controlNumber, n);
+        EXPECT_NE (getObjectBlockOffset (row.object), -1) << n;
+        objects.insert (row.object);
     }
     EXPECT_EQ (objects.size(), 33u);
     EXPECT_EQ (objects.count (30) + objects.count (34), 0u);
