@@ -307,7 +307,8 @@ void MainComponent::refreshIfChanged()
 
 void MainComponent::selectPresetItem (int index)
 {
-    presetBox.setSelectedItemIndex (index, juce::sendNotificationAsync);
+    // At once: the host may close the editor right after its program change.
+    presetBox.setSelectedItemIndex (index, juce::sendNotificationSync);
 }
 
 void MainComponent::sendPreset()
