@@ -93,6 +93,13 @@ MainComponent::MainComponent (HoldingWindowComponent& window, CustomLook& look)
     for (auto* toggle : { &liveScreenshotToggle, &autoPageToggle, &renameButton })
         toggle->setClickingTogglesState (true);
 
+    // The step buttons sit side by side in pairs; joined, they leave their narrow faces room
+    // for "++" and "--" on small windows.
+    incLargeButton.setConnectedEdges (juce::Button::ConnectedOnRight);
+    decLargeButton.setConnectedEdges (juce::Button::ConnectedOnRight);
+    incButton.setConnectedEdges (juce::Button::ConnectedOnLeft);
+    decButton.setConnectedEdges (juce::Button::ConnectedOnLeft);
+
     incButton.setRepeatSpeed (150, 30);
     decButton.setRepeatSpeed (150, 30);
     incLargeButton.setRepeatSpeed (400, 30);
