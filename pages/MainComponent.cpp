@@ -1,66 +1,637 @@
 #include "MainComponent.h"
 
+#include "ControlBinding.h"
+#include "EditPageLayout.h"
+#include "EditPageRules.h"
+#include "EditPanelGrid.h"
 #include "HoldingWindowComponent.h"
 #include "KelvoEditPluginAudioProcessor.h"
 #include "MIDIProcessor.h"
+#include "PanelArtwork.h"
+#include "PanelControl.h"
+#include "PanelGraphic.h"
+#include "PanelGrid.h"
+#include "ParameterValueText.h"
+#include "PatchFieldMap.h"
+#include "PluginSettings.h"
 #include "ScreenshotColours.h"
-#include "ThemeColour.h"
+#include "ScreenshotView.h"
+#include "ValueCurves.h"
 
-MainComponent::MainComponent (HoldingWindowComponent& window, CustomLook&)
-    : owner (window)
+using namespace EditParameterMap;
+
+namespace
 {
-    screen.clear (screen.getBounds(), ScreenshotColours::currentBackground());
+BindingKey keyOf (const ControlBinding& b)
+{
+    return { b.getControlNumber(), b.getSlotIndex(), b.getObjectNumber(), b.getParameterNumber(), b.hasFixedObject() };
 }
 
-MainComponent::~MainComponent() = default;
+bool hasWidget (const ControlBinding& b)
+{
+    return b.getSlider() != nullptr || b.getComboBox() != nullptr || b.getButton() != nullptr;
+}
+
+constexpr const char* screenshotToggleTip =
+    "Continually request\nlive screenshots from Kelvo.\nCheck Kelvo setup for sysex in and out enabled.";
+constexpr const char* autoPageToggleTip =
+    "Send NRPN message so display matches control changes.\nMake sure the Kelvo setting 'EXT. PAGE CHANGE' is ON.";
+} // namespace
+
+MainComponent::MainComponent (HoldingWindowComponent& window, CustomLook& look)
+    : owner (window), sharedLook (&look)
+{
+    setLookAndFeel (sharedLook);
+
+    valueLabel.setTooltip ("Enter new value then press RETURN");
+
+    if (auto svg = PanelArtwork::getLogoSvg(); svg.data != nullptr)
+        if (auto logo = juce::Drawable::createFromImageData (svg.data, (size_t) svg.size))
+        {
+            logoButton = std::make_unique<juce::DrawableButton> ("kelvoLogo", juce::DrawableButton::ImageFitted);
+            logoButton->setImages (logo.get());
+        }
+    if (logoButton == nullptr)
+    {
+        logoButton = std::make_unique<juce::DrawableButton> ("kelvoLogo", juce::DrawableButton::ImageFitted);
+        auto missing = PanelArtwork::createMissingImage ("Image N/A!");
+        logoButton->setImages (missing.get());
+    }
+    addAndMakeVisible (*logoButton);
+
+    screenshotView = std::make_unique<ScreenshotView>();
+    screenshotView->setImage (screenshot.getImage());
+
+    liveScreenshotToggle.addListener (this);
+    autoPageToggle.addListener (this);
+
+    buildPanel();
+
+    valueLabel.setFont (juce::Font (24.0f));
+    rawValueLabel.setFont (juce::Font (12.0f));
+    for (auto* label : { &valueLabel, &nameLabel, &rawValueLabel })
+    {
+        label->setJustificationType (juce::Justification::right);
+        label->setEditable (false);
+        addAndMakeVisible (*label);
+    }
+
+    sendButton.addListener (this);
+    requestButton.addListener (this);
+    addAndMakeVisible (*screenshotView);
+
+    sendButton.setTooltip ("Send patch settings to Kelvo");
+    requestButton.setTooltip ("Get current patch settings\nfrom Kelvo and update controls");
+    renameButton.setTooltip ("Click to rename the current patch");
+    storeButton.setTooltip ("click to commit changes to the active patch");
+    restoreButton.setTooltip ("click to undo changes from the active preset");
+    resetPageButton.setTooltip ("Set all values for this page to defaults");
+    resetButton.setTooltip ("Set the active parameter to the default value");
+    liveScreenshotToggle.setTooltip (screenshotToggleTip);
+    autoPageToggle.setTooltip (autoPageToggleTip);
+
+    for (auto* toggle : { &liveScreenshotToggle, &autoPageToggle, &renameButton })
+        toggle->setClickingTogglesState (true);
+
+    // The step buttons sit side by side in pairs; joined, they leave their narrow faces room
+    // for "++" and "--" on small windows.
+    incLargeButton.setConnectedEdges (juce::Button::ConnectedOnRight);
+    decLargeButton.setConnectedEdges (juce::Button::ConnectedOnRight);
+    incButton.setConnectedEdges (juce::Button::ConnectedOnLeft);
+    decButton.setConnectedEdges (juce::Button::ConnectedOnLeft);
+
+    incButton.setRepeatSpeed (150, 30);
+    decButton.setRepeatSpeed (150, 30);
+    incLargeButton.setRepeatSpeed (400, 30);
+    decLargeButton.setRepeatSpeed (400, 30);
+
+    for (auto* b : { &sendButton, &requestButton, &liveScreenshotToggle, &autoPageToggle, &incButton, &decButton,
+                     &incLargeButton, &decLargeButton, &renameButton, &storeButton, &restoreButton,
+                     &resetPageButton, &resetButton })
+    {
+        if (b != &liveScreenshotToggle && b != &autoPageToggle && b != &sendButton && b != &requestButton)
+            b->addListener (this);
+        addAndMakeVisible (*b);
+    }
+
+    presetBox.addListener (this);
+    addAndMakeVisible (presetBox);
+
+    constexpr const char* sliderTips[] = { "modulation wheel (controller #1)", "breath (controller #2)",
+                                           "(controller #3)", "foot (controller #4)" };
+    for (size_t k = 0; k < controllerSliders.size(); ++k)
+    {
+        auto& s = controllerSliders[k];
+        s.setSliderStyle (juce::Slider::LinearBarVertical);
+        s.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 40, 16);
+        s.addListener (this);
+        s.setPopupMenuEnabled (true);
+        s.setRange (0.0, 127.0, 1.0);
+        s.setTooltip (sliderTips[k]);
+        addAndMakeVisible (s);
+        s.setValue (63.0, juce::dontSendNotification);
+    }
+
+    keyboard.setName ("MIDI Keyboard");
+    addAndMakeVisible (keyboard);
+    keyboardState.addListener (this);
+
+    refreshPresetList (1);
+    presetBox.setSelectedId (settings().getCurrentPresetIndex() + 1, juce::dontSendNotification);
+    loadControlsFromPatch();
+    loadToggleSettings();
+}
+
+MainComponent::~MainComponent()
+{
+    keyboardState.removeListener (this);
+    // The panel's widgets are the page's children and use its looks; they go first.
+    panelGraphics.clear();
+    for (auto it = panelControls.rbegin(); it != panelControls.rend(); ++it)
+        it->reset();
+    panelControls.clear();
+    setLookAndFeel (nullptr);
+}
+
+MIDIProcessor& MainComponent::link() { return owner.getMidiProcessor(); }
+PluginSettings& MainComponent::settings() { return owner.getSettings(); }
+
+Choices MainComponent::choices() const noexcept { return { activeObject, lfoChoice, egChoice }; }
+
+PanelControl& MainComponent::getControl (int controlNumber)
+{
+    return *panelControls[(size_t) indexOfControl (controlNumber)];
+}
+
+int MainComponent::indexOfControl (int controlNumber) const noexcept
+{
+    const auto& order = PanelGrid::controlOrder();
+    for (size_t i = 0; i < order.size(); ++i)
+        if (order[i] == controlNumber)
+            return (int) i;
+    return -1;
+}
+
+juce::TextButton& MainComponent::getStepButton (int index) noexcept
+{
+    juce::TextButton* buttons[] = { &incButton, &decButton, &incLargeButton, &decLargeButton };
+    return *buttons[juce::jlimit (0, 3, index)];
+}
+
+void MainComponent::buildPanel()
+{
+    for (int i = 0; i < PanelArtwork::numSectionTitles; ++i)
+    {
+        const auto svg = PanelArtwork::getSectionTitleSvg (i + 1);
+        const auto centre = PanelGrid::sectionTitleCentre (i + 1);
+        panelGraphics.push_back (std::make_unique<PanelGraphic> (svg.data, (size_t) juce::jmax (0, svg.size),
+                                                                 centre.x, centre.y));
+    }
+
+    for (int number : PanelGrid::controlOrder())
+    {
+        auto control = std::make_unique<PanelControl> (*this, number, PanelGrid::controlBounds (number));
+        const auto kind = control->getLayoutKind();
+        control->setLook (kind == levelKnob || kind == modulationAmount || kind == amountWithSource
+                              ? static_cast<juce::LookAndFeel*> (&ownLook)
+                              : static_cast<juce::LookAndFeel*> (sharedLook));
+        panelControls.push_back (std::move (control));
+    }
+
+    activeBinding = &getControl (1).getBinding (0);
+    link().requestRefresh();
+}
+
+//==============================================================================
+// Layout and drawing
+
+void MainComponent::resized()
+{
+    const auto l = EditPageLayout::compute (getWidth(), getHeight());
+
+    presetBox.setBounds (l.presetBox);
+    storeButton.setBounds (l.storeButton);
+    restoreButton.setBounds (l.restoreButton);
+    renameButton.setBounds (l.renameButton);
+
+    for (auto& control : panelControls)
+        control->layout (l.panelArea);
+
+    sendButton.setBounds (l.sendButton);
+    requestButton.setBounds (l.requestButton);
+    incButton.setBounds (l.incButton);
+    decButton.setBounds (l.decButton);
+    incLargeButton.setBounds (l.incLargeButton);
+    decLargeButton.setBounds (l.decLargeButton);
+    nameLabel.setBounds (l.nameLabel);
+    valueLabel.setBounds (l.valueLabel);
+    rawValueLabel.setBounds (l.rawValueLabel);
+    resetButton.setBounds (l.resetButton);
+    resetPageButton.setBounds (l.resetPageButton);
+    liveScreenshotToggle.setBounds (l.liveScreenshotToggle);
+    autoPageToggle.setBounds (l.autoPageToggle);
+    screenshotView->setBounds (l.screenshotView);
+    logoButton->setBounds (l.logoButton);
+    for (size_t k = 0; k < controllerSliders.size(); ++k)
+        controllerSliders[k].setBounds (l.controllerSliders[k]);
+    keyboard.setBounds (l.keyboard);
+
+    const auto screenshotText = EditPageLayout::screenshotToggleText (l.longToggleTexts);
+    if (liveScreenshotToggle.getButtonText() != screenshotText)
+        liveScreenshotToggle.setButtonText (screenshotText);
+    const auto autoPageText = EditPageLayout::autoPageToggleText (l.longToggleTexts);
+    if (autoPageToggle.getButtonText() != autoPageText)
+        autoPageToggle.setButtonText (autoPageText);
+}
 
 void MainComponent::paint (juce::Graphics& g)
 {
-    g.setColour (ThemeColour::textColourFor (panelColour));
-    g.setFont (16.0f);
-    auto area = getLocalBounds().reduced (10);
-    g.drawText ("The editing panel is not available in this build.", area.removeFromTop (30), juce::Justification::centred);
+    const float sx = (float) juce::jmax (0, getWidth() - 20) / 10000.0f;
+    const float sy = (float) juce::jmax (0, getHeight() - 20) / 10000.0f;
 
-    if (! screenShown)
-        return;
-
-    // The synthesizer's display, scaled by whole pixels.
-    const int scale = juce::jmax (1, juce::jmin (area.getWidth() / 128, area.getHeight() / 64, 4));
-    const auto target = juce::Rectangle<int> (128 * scale, 64 * scale).withCentre (area.getCentre());
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImage (screen, target.toFloat());
-}
-
-// Without the preset box, a host's program change still loads the preset.
-void MainComponent::selectPresetItem (int index)
-{
-    if (index >= 0 && index < KelvoEditPluginAudioProcessor::numPrograms)
-        owner.getMidiProcessor().queueRequestWithByte (RequestKind::loadPreset, (uint8_t) index);
-}
-
-void MainComponent::loadControlsFromPatch() {}
-void MainComponent::refreshIfChanged() {}
-void MainComponent::updateValueDisplay() {}
-void MainComponent::loadToggleSettings() {}
-
-void MainComponent::renderScreenshot (const uint8_t* data, size_t size)
-{
-    // 128 x 64 pixels of 4 bits, two to a byte, low nibble first; a pixel's level blends
-    // background to foreground.
-    if (data == nullptr || size < 4096)
-        return;
-    const auto fg = ScreenshotColours::currentForeground(), bg = ScreenshotColours::currentBackground();
-    for (int p = 0; p < 128 * 64; ++p)
+    g.setColour (juce::Colour (0xFF000000));
+    const juce::PathStrokeType stroke (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    for (const auto& line : EditPanelGrid::lines())
     {
-        const int level = (data[p / 2] >> ((p & 1) * 4)) & 0x0F;
-        screen.setPixelAt (p % 128, p / 128, bg.interpolatedWith (fg, (float) level / 15.0f));
+        juce::Path p;
+        p.addLineSegment ({ line.x1 * sx, line.y1 * sy, line.x2 * sx, line.y2 * sy }, 2.0f);
+        g.strokePath (p, stroke);
+        g.fillPath (p);
     }
-    screenShown = true;
-    repaint();
+
+    for (auto& graphic : panelGraphics)
+        graphic->draw (g, sx, sy, panelColour);
 }
 
 void MainComponent::setPanelColour (juce::Colour colour)
 {
     panelColour = colour;
     repaint();
+}
+
+void MainComponent::loadToggleSettings()
+{
+    liveScreenshotToggle.setToggleState (settings().getBool (SettingId::liveScreenshot), juce::dontSendNotification);
+    autoPageToggle.setToggleState (settings().getBool (SettingId::autoPageChange), juce::dontSendNotification);
+}
+
+void MainComponent::renderScreenshot (const uint8_t* data, size_t size)
+{
+    if (screenshot.draw (data, size, ScreenshotColours::currentForeground(), ScreenshotColours::currentBackground()))
+        screenshotView->repaint();
+}
+
+//==============================================================================
+// Presets
+
+void MainComponent::refreshPresetList (int mode)
+{
+    auto& store = settings();
+    const int current = store.getCurrentPresetIndex();
+
+    for (int i = 0; i < PluginSettings::numPresets; ++i)
+    {
+        const auto text = EditPageRules::presetItemText (i, store.getPresetName (i), store.isPresetEdited (i));
+        if (mode == 1)
+        {
+            presetBox.addItem (text, i + 1);
+        }
+        else
+        {
+            presetBox.changeItemText (i + 1, text);
+            // While renaming, the box holds the name being typed.
+            if (i == current && ! renaming)
+                presetBox.setText (text, juce::dontSendNotification);
+        }
+    }
+}
+
+void MainComponent::refreshIfChanged()
+{
+    if (settings().takeChangedFlag())
+        refreshPresetList (0);
+}
+
+void MainComponent::selectPresetItem (int index)
+{
+    // At once: the host may close the editor right after its program change.
+    presetBox.setSelectedItemIndex (index, juce::sendNotificationSync);
+}
+
+void MainComponent::sendPreset()
+{
+    const int index = presetBox.getSelectedItemIndex();
+    link().queueRequestWithByte (RequestKind::loadPreset, (uint8_t) (index < 0 ? 255 : index));
+}
+
+void MainComponent::copyPreset (bool store)
+{
+    const int index = presetBox.getSelectedItemIndex();
+    if (index >= 0 && index < PluginSettings::numPresets)
+    {
+        // Both copies run under the preset store's lock, as the worker's edit-buffer writes do.
+        if (store)
+            settings().commitPreset (index);
+        else
+            settings().revertPreset (index);
+    }
+
+    loadControlsFromPatch();
+    refreshPresetList (0);
+
+    if (! store)
+    {
+        // The panel must show the restored values even when the send below is refused.
+        link().requestRefresh();
+        sendPreset();
+    }
+}
+
+void MainComponent::sendRename (const juce::String& text)
+{
+    auto& store = settings();
+    if (! EditPageRules::renameChangesName (text, store.getPresetName (store.getCurrentPresetIndex())))
+        return;
+
+    const auto chars = EditPageRules::renameChars (text);
+    if (link().queueRequest (RequestKind::renamePreset, reinterpret_cast<const uint8_t*> (chars.data()), (int) chars.size()))
+        lastPostedRename = text;
+}
+
+void MainComponent::endRename()
+{
+    renaming = false;
+    presetBox.setEditableText (false);
+    refreshPresetList (0);
+    renameButton.setToggleState (false, juce::dontSendNotification);
+}
+
+bool MainComponent::postPresetChange (int presetIndex)
+{
+    return link().queueRequestWithByte (RequestKind::programChange, (uint8_t) presetIndex);
+}
+
+//==============================================================================
+// Buttons, boxes, keyboard, controller sliders
+
+void MainComponent::buttonClicked (juce::Button* button)
+{
+    if (button == &sendButton)
+    {
+        sendPreset();
+    }
+    else if (button == &requestButton)
+    {
+        link().queueRequest (RequestKind::requestPatch);
+    }
+    else if (button == &liveScreenshotToggle)
+    {
+        settings().setBool (SettingId::liveScreenshot, liveScreenshotToggle.getToggleState());
+        link().loadSettings();
+    }
+    else if (button == &autoPageToggle)
+    {
+        settings().setBool (SettingId::autoPageChange, autoPageToggle.getToggleState());
+        link().loadSettings();
+    }
+    else if (button == &incButton || button == &decButton || button == &incLargeButton || button == &decLargeButton)
+    {
+        if (activeBinding == nullptr)
+            return;
+        const auto step = button == &incButton ? EditPageRules::Step::up
+                        : button == &decButton ? EditPageRules::Step::down
+                        : button == &incLargeButton ? EditPageRules::Step::upLarge
+                                                    : EditPageRules::Step::downLarge;
+        stepActive (EditPageRules::steppedValue (activeBinding->getValue(), step, activeBinding->getLargeStep()));
+    }
+    else if (button == &resetButton)
+    {
+        if (activeBinding != nullptr)
+            stepActive (activeBinding->getDefaultValue());
+    }
+    else if (button == &resetPageButton)
+    {
+        if (activeBinding == nullptr)
+            return;
+        const uint8_t request[4] { (uint8_t) activeBinding->getObjectNumber(), (uint8_t) activeBinding->getParameterNumber(),
+                                   activeBinding->getValueMsb(), activeBinding->getValueLsb() };
+        link().queueRequest (RequestKind::resetPage, request, 4);
+    }
+    else if (button == &storeButton || button == &restoreButton)
+    {
+        copyPreset (button == &storeButton);
+    }
+    else if (button == &renameButton)
+    {
+        if (renameButton.getToggleState())
+        {
+            renaming = true;
+            presetBox.setEditableText (true);
+            auto& store = settings();
+            presetBox.setText (store.getPresetName (store.getCurrentPresetIndex()).trimEnd(), juce::sendNotificationAsync);
+            presetBox.showEditor();
+        }
+        else
+        {
+            renaming = false;
+            sendRename (presetBox.getText());
+            endRename();
+        }
+    }
+}
+
+void MainComponent::stepActive (int newValue)
+{
+    activeBinding->setValue (newValue);
+    sendActiveParameter (*activeBinding);
+}
+
+void MainComponent::comboBoxChanged (juce::ComboBox* box)
+{
+    if (box == &presetBox && ! renaming)
+        sendPreset();
+}
+
+void MainComponent::writeShortMessage (const std::array<uint8_t, 3>& message)
+{
+    link().uiShortMessageFifo.write (message.data(), (int) message.size());
+    link().wakeWorker();
+}
+
+void MainComponent::handleNoteOn (juce::MidiKeyboardState*, int, int note, float)
+{
+    writeShortMessage (EditPageRules::noteOnMessage (link().midiChannel, note));
+}
+
+void MainComponent::handleNoteOff (juce::MidiKeyboardState*, int, int note, float)
+{
+    writeShortMessage (EditPageRules::noteOffMessage (link().midiChannel, note));
+}
+
+void MainComponent::sliderValueChanged (juce::Slider* slider)
+{
+    for (size_t k = 0; k < controllerSliders.size(); ++k)
+        if (slider == &controllerSliders[k])
+            writeShortMessage (EditPageRules::controllerMessage (link().midiChannel, (int) k, slider->getValue()));
+}
+
+//==============================================================================
+// Parameter path
+
+SendTarget MainComponent::address (ControlBinding& b)
+{
+    const auto target = sendTarget (keyOf (b), choices());
+    if (b.hasFixedObject())
+        return target;
+
+    b.setObjectNumber (target.object);
+    b.setParameterNumber (target.parameter);
+
+    if (target.flag != FlagBit::none && target.sends)
+    {
+        // Start from the flags the edit buffer holds, so a bit set by the patch or by the
+        // synthesizer survives a click on the other toggle.
+        PatchField field;
+        uint8_t stored = 0;
+        if (findPatchField (target.object, target.parameter, field))
+            stored = (uint8_t) settings().withCurrentEditBuffer ([&field] (uint8_t* patch) { return readPatchField (patch, field); });
+
+        const uint8_t flagByte = egFlagByte (stored, target.flag, b.getValue() != 0);
+        egFlags[addressesGlobalEg (egChoice) ? egChoice : 4] = flagByte;
+        b.storeValue (flagByte);
+    }
+    return target;
+}
+
+void MainComponent::sendActiveParameter (ControlBinding& b)
+{
+    // Touching the panel leaves rename mode without sending the name.
+    if (renaming || renameButton.getToggleState())
+        endRename();
+
+    const auto target = address (b);
+    if (target.setsLfoChoice)
+    {
+        lfoChoice = (uint8_t) b.getValue();
+        applyLfoChoiceToControls();
+    }
+    if (target.setsEgChoice)
+        egChoice = (uint8_t) b.getValue();
+
+    activeBinding = &b;
+
+    if (! target.sends)
+        return;
+
+    uint8_t record[4];
+    b.getNrpnRecord (record);
+    link().queueParameterRecord (RequestKind::parameterRecord, record);
+}
+
+void MainComponent::makeActive (ControlBinding& b)
+{
+    address (b);
+    activeBinding = &b;
+}
+
+void MainComponent::selectControl (ControlBinding& b)
+{
+    if (! b.hasFixedObject())
+        return;
+
+    activeObject = b.getObjectNumber();
+    activeBinding = &b;
+    link().requestRefresh();
+
+    for (auto& control : panelControls)
+        control->releaseSelectButton();
+}
+
+void MainComponent::updateValueDisplay()
+{
+    if (activeBinding == nullptr)
+        return;
+
+    valueLabel.setText (formatParameterValue (*activeBinding), juce::dontSendNotification);
+    rawValueLabel.setText (juce::String (activeBinding->getValue()), juce::dontSendNotification);
+    nameLabel.setText (activeBinding->getName(), juce::dontSendNotification);
+}
+
+void MainComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (e.originalComponent != &valueLabel || valueLabel.getText().isEmpty() || activeBinding == nullptr)
+        return;
+
+    activeBinding->setValue (activeBinding->getValue() + (wheel.deltaY > 0.0f ? 1 : -1));
+    sendActiveParameter (*activeBinding);
+}
+
+void MainComponent::applyLfoChoiceToControls()
+{
+    // A choice that names none of the four LFOs leaves the LFOx controls nothing to show or
+    // send; they stay disabled until an LFO is chosen.
+    const bool enabled = addressesGlobalLfo (lfoChoice);
+    for (int number : { 45, 46 })
+    {
+        auto& control = getControl (number);
+        for (juce::Component* c : { static_cast<juce::Component*> (control.getKnob()),
+                                    static_cast<juce::Component*> (control.getOptionCombo()),
+                                    static_cast<juce::Component*> (control.getSecondCombo()),
+                                    static_cast<juce::Component*> (control.getExtraButton()),
+                                    static_cast<juce::Component*> (&control.getSelectButton()) })
+            if (c != nullptr)
+                c->setEnabled (enabled);
+    }
+
+    // The rate knob also waits while its LFO runs clock-synced.
+    if (enabled)
+        if (auto* knob = getControl (46).getKnob())
+            if (auto* sync = getControl (46).getOptionCombo())
+                knob->setEnabled (sync->getSelectedId() <= 1);
+}
+
+void MainComponent::loadControlsFromPatch()
+{
+    refreshIfChanged();
+
+    std::array<uint8_t, PluginSettings::patchSize> snapshot;
+    settings().getSnapshot (snapshot.data());
+
+    const auto c = choicesFromPatch (snapshot.data(), activeObject);
+    egChoice = (uint8_t) c.egChoice;
+    lfoChoice = (uint8_t) c.lfoChoice;
+
+    for (auto& control : panelControls)
+    {
+        const auto key0 = keyOf (control->getBinding (0));
+        for (int slot = 0; slot < 5; ++slot)
+        {
+            auto& b = control->getBinding (slot);
+            if (! hasWidget (b))
+                continue;
+            const auto source = loadSource (keyOf (b), key0, c);
+            if (source.loads)
+                b.setValue (readSourceValue (snapshot.data(), source, c, timeCurveInverse));
+        }
+    }
+
+    applyLfoChoiceToControls();
+}
+
+void MainComponent::controlValueFromPatch (ControlBinding& b, bool)
+{
+    // The stored preset, not the edit buffer: a double-click undoes the knob's edits.
+    std::array<uint8_t, PluginSettings::patchSize> stored;
+    settings().getStoredPreset (stored.data());
+
+    const auto c = choicesFromPatch (stored.data(), activeObject);
+    egChoice = (uint8_t) c.egChoice;
+    lfoChoice = (uint8_t) c.lfoChoice;
+
+    const int index = indexOfControl (b.getControlNumber());
+    if (index < 0)
+        return;
+    const auto source = loadSource (keyOf (b), keyOf (panelControls[(size_t) index]->getBinding (0)), c);
+    if (source.loads && b.getSlider() != nullptr)
+        b.setValue (readSourceValue (stored.data(), source, c, timeCurveInverse));
 }

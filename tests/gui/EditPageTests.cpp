@@ -1,0 +1,424 @@
+#include "ControlBinding.h"
+#include "CustomSlider.h"
+#include "HoldingWindowComponent.h"
+#include "KelvoPluginParameter.h"
+#include "LinkHarness.h"
+#include "MainComponent.h"
+#include "PanelControl.h"
+#include "PatchFieldMap.h"
+#include "PatchRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+// The Edit page inside the real editor window, on a processor whose link runs in test mode
+// against the simulated synthesizer on virtual ports.
+class EditPage : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        h.link.detachEditor();
+        window = std::make_unique<HoldingWindowComponent> (*h.processor);
+        page = window->getEditPage();
+        ASSERT_NE (page, nullptr);
+        h.connect();
+        settleAndTick();
+        h.sim.clearLog();
+        h.sent.clear();
+    }
+
+    void TearDown() override { window.reset(); }
+
+    static void dispatch() { juce::MessageManager::getInstance()->runDispatchLoopUntil (20); }
+
+    void click (juce::Button& b)
+    {
+        b.triggerClick();
+        dispatch();
+    }
+
+    void settleAndTick()
+    {
+        h.settle();
+        h.tick();
+        h.settle();
+        h.tick();
+    }
+
+    PanelControl& control (int number) { return page->getControl (number); }
+
+    std::vector<std::array<int, 3>> nrpnsAtSim() const
+    {
+        std::vector<std::array<int, 3>> out;
+        for (auto& n : h.sim.receivedNrpns())
+            out.push_back ({ n.object, n.parameter, n.msb * 128 + n.lsb - 8192 });
+        return out;
+    }
+
+    int hostValue (int object, int parameter)
+    {
+        auto* p = h.processor->parameterMap[object * 128 + parameter];
+        return p == nullptr ? INT_MIN : p->get();
+    }
+
+    int32_t editBufferField (int object, int parameter)
+    {
+        PatchField field;
+        EXPECT_TRUE (findPatchField (object, parameter, field));
+        const auto buffer = h.editBuffer();
+        return readPatchField (buffer.data(), field);
+    }
+
+    // Writes one field of the current edit buffer as the synthesizer's own change would.
+    void setEditBufferValue (int object, int parameter, int value)
+    {
+        const int wire = value + 8192;
+        const uint8_t record[4] { (uint8_t) object, (uint8_t) parameter, (uint8_t) (wire / 128), (uint8_t) (wire % 128) };
+        h.processor->pluginSettings.withCurrentEditBuffer ([&] (uint8_t* patch) { applyParameterRecord (patch, record); });
+        h.link.requestRefresh();
+        settleAndTick();
+    }
+
+    LinkHarness h;
+    std::unique_ptr<HoldingWindowComponent> window;
+    MainComponent* page = nullptr;
+};
+
+TEST_F (EditPage, KnobReachesSynthHostParameterAndEditBufferOnce)
+{
+    auto* knob = control (2).getKnob(); // OSC1 Level, object 2
+    ASSERT_NE (knob, nullptr);
+    knob->setValue (3000.0, juce::sendNotificationSync);
+    settleAndTick();
+
+    EXPECT_EQ (nrpnsAtSim(), (std::vector<std::array<int, 3>> { { 2, 1, 3000 } }));
+    EXPECT_EQ (hostValue (2, 1), 3000);
+    EXPECT_EQ (editBufferField (2, 1) + readObjectBias (h.editBuffer().data(), 2), 3000);
+    EXPECT_EQ (page->getActiveBinding(), &control (2).getBinding (0));
+
+    page->updateValueDisplay();
+    EXPECT_EQ (page->getRawValueLabel().getText(), "3000");
+    EXPECT_FALSE (page->getNameLabel().getText().isEmpty());
+}
+
+TEST_F (EditPage, KnobOnTheSynthMovesPanelAndHostWithoutEcho)
+{
+    for (auto& m : h.sim.turnKnob (2, 1, 8192 + 1500))
+        h.waiting.push_back (m);
+    settleAndTick();
+
+    EXPECT_EQ ((int) control (2).getKnob()->getValue(), 1500);
+    EXPECT_EQ (hostValue (2, 1), 1500);
+    EXPECT_TRUE (h.sim.receivedNrpns().empty());
+}
+
+TEST_F (EditPage, RequestReloadsPresetAndPanel)
+{
+    auto patch = h.sim.currentPatch();
+    const uint8_t record[4] { 2, 1, (8192 + 2222) / 128, (8192 + 2222) % 128 };
+    applyParameterRecord (patch.data(), record);
+    ASSERT_TRUE (h.sim.setCurrentPatch (patch));
+
+    click (page->getRequestButton());
+    settleAndTick();
+
+    EXPECT_EQ (h.editBuffer(), patch);
+    EXPECT_EQ (h.storedPreset(), patch);
+    EXPECT_EQ ((int) control (2).getKnob()->getValue(), 2222);
+}
+
+TEST_F (EditPage, StoreAndRestore)
+{
+    control (2).getKnob()->setValue (1000.0, juce::sendNotificationSync);
+    settleAndTick();
+    EXPECT_TRUE (page->getPresetBox().getItemText (0).startsWith ("*[01] "));
+
+    click (page->getStoreButton());
+    EXPECT_EQ (h.storedPreset(), h.editBuffer());
+    EXPECT_TRUE (page->getPresetBox().getItemText (0).startsWith ("[01] "));
+
+    control (2).getKnob()->setValue (2000.0, juce::sendNotificationSync);
+    settleAndTick();
+    ASSERT_NE (h.storedPreset(), h.editBuffer());
+
+    h.sim.clearLog();
+    click (page->getRestoreButton());
+    settleAndTick();
+    EXPECT_EQ (h.storedPreset(), h.editBuffer());
+    EXPECT_EQ ((int) control (2).getKnob()->getValue(), 1000);
+    // "restore" ends with the "Send" action: the restored patch goes to the synthesizer.
+    EXPECT_EQ (h.sim.currentPatch(), h.editBuffer());
+}
+
+TEST_F (EditPage, ResetPageResetsTheActiveObjectAndSendsThePatch)
+{
+    control (2).getKnob()->setValue (3000.0, juce::sendNotificationSync);
+    settleAndTick();
+    ASSERT_EQ (editBufferField (2, 1) + readObjectBias (h.editBuffer().data(), 2), 3000);
+
+    click (page->getResetPageButton());
+    settleAndTick();
+    EXPECT_EQ (editBufferField (2, 1) + readObjectBias (h.editBuffer().data(), 2), 0);
+    EXPECT_EQ ((int) control (2).getKnob()->getValue(), 0);
+    EXPECT_EQ (h.sim.currentPatch(), h.editBuffer());
+}
+
+TEST_F (EditPage, RenameModeAndRenames)
+{
+    auto& settings = h.processor->pluginSettings;
+    auto rename = [&] (const juce::String& name)
+    {
+        click (page->getRenameButton());
+        EXPECT_TRUE (page->isRenaming());
+        page->getPresetBox().setText (name, juce::dontSendNotification);
+        click (page->getRenameButton());
+        EXPECT_FALSE (page->isRenaming());
+        const bool posted = h.link.isRequestPending();
+        settleAndTick();
+        return posted;
+    };
+
+    EXPECT_TRUE (rename ("First Name"));
+    EXPECT_EQ (settings.getPresetName (0), "First Name      ");
+    EXPECT_EQ (page->getLastPostedRename(), "First Name");
+    EXPECT_FALSE (rename ("First Name")); // nothing would change
+
+    // Another preset may take a name this page sent before.
+    page->selectPresetItem (1);
+    dispatch();
+    settleAndTick();
+    ASSERT_EQ (settings.getCurrentPresetIndex(), 1);
+    EXPECT_TRUE (rename ("First Name"));
+    EXPECT_EQ (settings.getPresetName (1), "First Name      ");
+
+    // In rename mode the box shows a bare name: "Send" posts 255, "store" copies nothing.
+    click (page->getRenameButton());
+    page->getPresetBox().setText ("Typing", juce::dontSendNotification);
+    const auto storedBefore = h.storedPreset();
+    control (2).getBinding (0); // (panel untouched)
+    click (page->getSendButton());
+    EXPECT_EQ (h.link.getPendingPayload(), std::vector<uint8_t> { 255 });
+    settleAndTick();
+    EXPECT_EQ (settings.getCurrentPresetIndex(), 1);
+    click (page->getStoreButton());
+    EXPECT_EQ (h.storedPreset(), storedBefore);
+
+    // Touching the panel leaves rename mode without sending the name.
+    control (2).getKnob()->setValue (500.0, juce::sendNotificationSync);
+    EXPECT_FALSE (page->isRenaming());
+    EXPECT_FALSE (page->getRenameButton().getToggleState());
+    settleAndTick();
+    EXPECT_EQ (settings.getPresetName (1), "First Name      ");
+}
+
+TEST_F (EditPage, HostProgramChangeMovesThePresetBox)
+{
+    h.processor->setCurrentProgram (3);
+    dispatch();
+    settleAndTick();
+    EXPECT_EQ (page->getPresetBox().getSelectedId(), 4);
+    EXPECT_EQ (h.processor->pluginSettings.getCurrentPresetIndex(), 3);
+    EXPECT_EQ (h.sim.currentPatch(), h.editBuffer());
+}
+
+TEST_F (EditPage, LiveScreenshotsOnlyWhileTheEditTabShows)
+{
+    h.sim.setPixel (0, 0, 15);
+    h.sim.setPixel (1, 0, 0);
+    click (page->getLiveScreenshotToggle());
+    ASSERT_TRUE (h.processor->pluginSettings.getBool (SettingId::liveScreenshot));
+
+    // Live screenshots keep the link busy: run a bounded number of ticks instead of settling.
+    auto runFor = [this] (int ticks)
+    {
+        for (int i = 0; i < ticks; ++i)
+        {
+            h.clock.advance (40);
+            for (int p = 0; p < 4; ++p)
+                h.pass();
+            h.tick();
+        }
+    };
+    runFor (60);
+    const auto& image = page->getScreenshotImage();
+    EXPECT_NE (image.getPixelAt (0, 0), image.getPixelAt (1, 0));
+
+    auto bitmapRequests = [this]
+    {
+        int n = 0;
+        for (auto& c : h.sim.receivedCommands())
+            n += c.command == 16 ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT (bitmapRequests(), 0);
+
+    window->getTabs()->setCurrentTabIndex (1);
+    runFor (10);
+    h.sim.clearLog();
+    runFor (60);
+    EXPECT_EQ (bitmapRequests(), 0);
+}
+
+TEST_F (EditPage, KeyboardAndControllersOnChannelOneStatusBytes)
+{
+    page->getKeyboardState().noteOn (1, 60, 1.0f);
+    page->getKeyboardState().noteOff (1, 60, 0.0f);
+    page->getControllerSlider (0).setValue (100.0, juce::sendNotificationSync);
+    settleAndTick();
+
+    using Bytes = std::vector<uint8_t>;
+    EXPECT_EQ (h.sentChannelMessages(), (std::vector<Bytes> { { 0x91, 60, 64 }, { 0x81, 60, 64 }, { 0xB1, 1, 100 } }));
+
+    control (2).getKnob()->setValue (10.0, juce::sendNotificationSync);
+    settleAndTick();
+    const auto sent = h.sentChannelMessages();
+    ASSERT_GE (sent.size(), 4u);
+    EXPECT_EQ (sent[3][0], 0xB0); // NRPN on the link's channel less one
+}
+
+TEST_F (EditPage, StepsResetAndWheel)
+{
+    auto& osc1Pitch = control (3).getBinding (0);
+    control (3).getKnob()->setValue (5000.0, juce::sendNotificationSync);
+    ASSERT_EQ (page->getActiveBinding(), &osc1Pitch);
+
+    // The oscillator pitch steps by 100 on "++" and "--".
+    struct Case { int button; int expected; };
+    for (auto c : { Case { 2, 5100 }, Case { 3, 5000 }, Case { 0, 5001 }, Case { 1, 5000 } })
+    {
+        click (page->getStepButton (c.button));
+        EXPECT_EQ (osc1Pitch.getValue(), c.expected) << c.button;
+    }
+
+    // The wheel over the value display steps by one raw unit.
+    page->updateValueDisplay();
+    auto& label = page->getValueLabel();
+    const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                              &label, &label, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 0, false);
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = 0.3f;
+    label.mouseWheelMove (e, wheel); // the label passes it up to the page
+    EXPECT_EQ (osc1Pitch.getValue(), 5001);
+    wheel.deltaY = 0.0f;
+    wheel.deltaX = 0.5f; // sideways counts as down
+    label.mouseWheelMove (e, wheel);
+    EXPECT_EQ (osc1Pitch.getValue(), 5000);
+
+    // Elsewhere on the page the wheel leaves the value alone.
+    auto& name = page->getNameLabel();
+    const juce::MouseEvent overName (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                     &name, &name, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 0, false);
+    name.mouseWheelMove (overName, wheel);
+    EXPECT_EQ (osc1Pitch.getValue(), 5000);
+
+    // A combo-backed parameter steps by one on "++".
+    control (22).getOptionCombo()->setSelectedId (2, juce::dontSendNotification);
+    control (22).getOptionCombo()->setSelectedId (1, juce::sendNotificationSync);
+    ASSERT_EQ (page->getActiveBinding(), &control (22).getBinding (2));
+    click (page->getStepButton (2));
+    EXPECT_EQ (control (22).getBinding (2).getValue(), 1);
+    EXPECT_EQ (control (22).getOptionCombo()->getSelectedId(), 2);
+
+    control (3).getKnob()->setValue (4000.0, juce::sendNotificationSync);
+    click (page->getResetButton());
+    EXPECT_EQ (osc1Pitch.getValue(), 6000);
+    settleAndTick();
+    EXPECT_EQ (hostValue (3, 1), 6000);
+}
+
+TEST_F (EditPage, DoubleClickReturnsKnobToStoredPreset)
+{
+    const int stored = (int) control (2).getKnob()->getValue();
+    control (2).getKnob()->setValue (stored + 700.0, juce::sendNotificationSync);
+    settleAndTick();
+    ASSERT_NE (h.storedPreset(), h.editBuffer());
+
+    auto* knob = control (2).getKnob();
+    const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                              knob, knob, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 2, false);
+    knob->mouseDoubleClick (e);
+    settleAndTick();
+    EXPECT_EQ ((int) knob->getValue(), stored);
+    EXPECT_EQ (h.storedPreset(), h.editBuffer());
+}
+
+// The EG, LFO and flag sends of the per-object controls, with object 5 active.
+TEST_F (EditPage, EgAndLfoAddressing)
+{
+    control (5).getSelectButton().setToggleState (true, juce::sendNotificationSync);
+    settleAndTick();
+    ASSERT_EQ (page->getActiveObject(), 5);
+
+    // EG2 chosen: control 51's trigger goes to the global EG2 trigger.
+    control (56).getOptionCombo()->setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_EQ (page->getEgChoice(), 1);
+    control (51).getOptionCombo()->setSelectedId (2, juce::sendNotificationSync);
+    settleAndTick();
+    ASSERT_FALSE (nrpnsAtSim().empty());
+    EXPECT_EQ (nrpnsAtSim().back(), (std::array<int, 3> { 0, 89, 1 }));
+
+    // A restart bit from the patch survives a click on repeat; clearing repeat keeps it.
+    control (56).getOptionCombo()->setSelectedId (2, juce::sendNotificationSync); // EG1
+    setEditBufferValue (0, 96, 1);
+    control (53).getExtraButton()->setToggleState (true, juce::sendNotificationSync);
+    settleAndTick();
+    EXPECT_EQ (nrpnsAtSim().back(), (std::array<int, 3> { 0, 96, 3 }));
+    control (53).getExtraButton()->setToggleState (false, juce::sendNotificationSync);
+    settleAndTick();
+    EXPECT_EQ (nrpnsAtSim().back(), (std::array<int, 3> { 0, 96, 1 }));
+
+    // Control 46's sync combo and rate knob share LFOx's frequency parameter.
+    control (46).getOptionCombo()->setSelectedId (2, juce::sendNotificationSync);
+    settleAndTick();
+    EXPECT_EQ (nrpnsAtSim().back()[0], 0);
+    EXPECT_EQ (nrpnsAtSim().back()[1], 4 + page->getLfoChoice());
+    EXPECT_EQ (nrpnsAtSim().back()[2], -1);
+}
+
+TEST_F (EditPage, PatchChoicesShowOnThePanel)
+{
+    control (5).getSelectButton().setToggleState (true, juce::sendNotificationSync);
+    settleAndTick();
+
+    // The object's own EG (255) reloads as the combo's first item.
+    setEditBufferValue (5, 70, 255);
+    EXPECT_EQ (page->getEgChoice(), 255);
+    EXPECT_EQ (control (56).getOptionCombo()->getSelectedId(), 1);
+
+    // An LFO choice above 3 (a patch made elsewhere): 45 and 46 disabled, nothing sent.
+    h.processor->pluginSettings.withCurrentEditBuffer ([] (uint8_t* patch)
+    {
+        patch[getObjectBlockOffset (5) + 44] = 6;
+        stampPatchHeader (patch);
+    });
+    h.link.requestRefresh();
+    settleAndTick();
+    EXPECT_EQ (page->getLfoChoice(), 6);
+    EXPECT_FALSE (control (45).getOptionCombo()->isEnabled());
+    EXPECT_FALSE (control (46).getKnob()->isEnabled());
+    h.sim.clearLog();
+    page->sendActiveParameter (control (45).getBinding (2));
+    page->sendActiveParameter (control (46).getBinding (0));
+    settleAndTick();
+    EXPECT_TRUE (h.sim.receivedNrpns().empty());
+
+    // Choosing LFO2 with control 47 brings them back.
+    control (47).getOptionCombo()->setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_EQ (page->getLfoChoice(), 1);
+    EXPECT_TRUE (control (45).getOptionCombo()->isEnabled());
+}
+
+TEST_F (EditPage, ToggleTextsFollowThePageWidth)
+{
+    page->setSize (1019, 600);
+    EXPECT_EQ (page->getLiveScreenshotToggle().getButtonText(), "SC");
+    EXPECT_EQ (page->getAutoPageToggle().getButtonText(), "APC");
+    page->setSize (1020, 600);
+    EXPECT_EQ (page->getLiveScreenshotToggle().getButtonText(), "Screen capture");
+    EXPECT_EQ (page->getAutoPageToggle().getButtonText(), "Auto page change");
+    page->setSize (20, 20);
+    EXPECT_TRUE (page->getSendButton().getBounds().isEmpty());
+    EXPECT_TRUE (page->getKeyboardState().isNoteOn (1, 60) == false);
+}
