@@ -11,6 +11,7 @@
 #include "PanelControl.h"
 #include "PanelGraphic.h"
 #include "PanelGrid.h"
+#include "PatchPatternSequence.h"
 #include "ParameterValueText.h"
 #include "PatchFieldMap.h"
 #include "PluginSettings.h"
@@ -304,6 +305,10 @@ void MainComponent::refreshPresetList (int mode)
                 presetBox.setText (text, juce::dontSendNotification);
         }
     }
+    // The librarian lists the same presets. Its rows are relabelled in place rather than
+    // rebuilt, so a row the user has just dropped onto stays the selected one.
+    if (auto* librarian = owner.getLibrarianPage())
+        librarian->refreshPresetRows();
 }
 
 void MainComponent::refreshIfChanged()

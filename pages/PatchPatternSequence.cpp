@@ -6,6 +6,7 @@
 #include "LibrarianLayout.h"
 #include "LibrarianTexts.h"
 #include "LibrarianTransfer.h"
+#include "MainComponent.h"
 #include "MIDIProcessor.h"
 #include "PluginSettings.h"
 
@@ -340,6 +341,13 @@ void PatchPatternSequence::buildPresetList()
     presetsList->repaint();
 }
 
+void PatchPatternSequence::refreshPresetRows()
+{
+    for (int i = 0; i < PluginSettings::numPresets; ++i)
+        updatePresetRow (i);
+    presetsList->repaint();
+}
+
 void PatchPatternSequence::copyPresetToSlot (int preset, int slot)
 {
     if (preset < 0 || preset >= PluginSettings::numPresets || ! LibrarianSlots::isSlot (RecordKind::patch, slot))
@@ -359,6 +367,8 @@ void PatchPatternSequence::copySlotToPreset (int slot, int preset)
     // The store refuses anything but an intact patch and any index past the last preset.
     owner.getSettings().storePatch (preset, slots.slot (RecordKind::patch, slot));
     updatePresetRow (preset);
+    if (auto* edit = owner.getEditPage())
+        edit->refreshPresetList (0);
 }
 
 void PatchPatternSequence::loadFactoryBank (int bank)

@@ -50,6 +50,8 @@ public:
     void selectRow (int row);
     void updatePresetRow (int index);
     void buildPresetList();
+    // Rewrites the 50 preset rows' texts, keeping the selection where the user left it.
+    void refreshPresetRows();
     void copyPresetToSlot (int preset, int slot);
     void copySlotToPreset (int slot, int preset);
     void loadFactoryBank (int bank);

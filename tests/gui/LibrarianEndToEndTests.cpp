@@ -334,6 +334,13 @@ TEST_F (LibrarianEndToEnd, DraggingPresetsToSlotsAndBack)
     EXPECT_EQ (stored, edit2);
     EXPECT_EQ (presetRowText (9), "[10] " + juce::String (readPatchName (edit2.data())));
     EXPECT_EQ (presets.getSelectedRow(), 9);
+    // The Edit page's preset box follows at once, and the link's next refresh of the preset
+    // names leaves the librarian's selection on the row just dropped onto.
+    auto* edit = window->getEditPage();
+    ASSERT_NE (edit, nullptr);
+    EXPECT_EQ (edit->getPresetBox().getItemText (9), "[10] " + juce::String (readPatchName (edit2.data())));
+    h.tick();
+    EXPECT_EQ (presets.getSelectedRow(), 9);
 
     // In pattern mode the slots list neither offers nor takes rows.
     click (page->patternButton);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HoldingWindowComponent.h"
+#include "MainComponent.h"
 #include "LinkHarness.h"
 #include "PatchPatternSequence.h"
 #include "PatchRecord.h"
