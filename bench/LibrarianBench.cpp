@@ -1,4 +1,5 @@
 #include "../tests/CoreTestSupport.h"
+#include "../tests/TempFolder.h"
 #include "FactoryBank.h"
 #include "HoldingWindowComponent.h"
 #include "LibrarianFiles.h"
@@ -9,14 +10,6 @@
 
 namespace
 {
-struct TempFolder
-{
-    juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getNonexistentChildFile ("kelvo-librarian-bench", "", false);
-    TempFolder() { dir.createDirectory(); }
-    ~TempFolder() { dir.deleteRecursively(); }
-};
-
 // The largest librarian file, a bank of 8 sequences (425984 bytes): slots to file, through
 // the temporary file that replaces the old one. Target: under 5 ms plus the disk.
 void saveSequenceBank (benchmark::State& state)

@@ -1,4 +1,5 @@
 #include "LibrarianFiles.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -6,14 +7,6 @@
 
 namespace
 {
-struct TempFolder
-{
-    juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getNonexistentChildFile ("kelvo-librarian-files", "", false);
-    TempFolder() { dir.createDirectory(); }
-    ~TempFolder() { dir.deleteRecursively(); }
-};
-
 using M = LibrarianMode;
 const struct { M mode; bool bank; const char *extension, *description, *title, *error; int64_t size; } formats[] {
     { M::patches, false, ".patch", "Patch file", "patch", "Patch file size error", 4096 },

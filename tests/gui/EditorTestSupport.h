@@ -4,6 +4,7 @@
 #include "FileDialogProvider.h"
 #include "HoldingWindowComponent.h"
 #include "LinkHarness.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -63,21 +64,6 @@ protected:
 
     PluginSettings& settings() { return harness.processor->pluginSettings; }
     MIDIProcessor& link() { return harness.link; }
-
-    struct TempFolder
-    {
-        juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kelvo-editor", "", false);
-        TempFolder() { dir.createDirectory(); }
-        ~TempFolder() { dir.deleteRecursively(); }
-        juce::File file (const juce::String& name, size_t size, uint8_t fill = 0x11) const
-        {
-            auto f = dir.getChildFile (name);
-            juce::MemoryBlock b (size);
-            b.fillWith (fill);
-            f.replaceWithData (b.getData(), b.getSize());
-            return f;
-        }
-    };
 
     LinkHarness harness;
     std::unique_ptr<HoldingWindowComponent> window;

@@ -1,6 +1,7 @@
 #include "LibrarianPageFixture.h"
 #include "MIDIProcessor.h"
 #include "PluginSettings.h"
+#include "TempFolder.h"
 
 #include <algorithm>
 
@@ -8,14 +9,6 @@ namespace
 {
 using Bytes = std::vector<uint8_t>;
 constexpr RecordKind kinds[] { RecordKind::patch, RecordKind::pattern, RecordKind::sequence };
-
-struct TempFolder
-{
-    juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getNonexistentChildFile ("kelvo-librarian", "", false);
-    TempFolder() { dir.createDirectory(); }
-    ~TempFolder() { dir.deleteRecursively(); }
-};
 
 Bytes fileBytes (const juce::File& f)
 {

@@ -1,20 +1,7 @@
 #include "SafeFile.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-namespace
-{
-struct TempFolder
-{
-    // CTest runs each case as its own process at once: a name of our own per process and case.
-    juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getChildFile ("kelvo-safefile-" + juce::String ((int) ::getpid()) + "-"
-                                        + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
-    TempFolder() { dir.createDirectory(); }
-    ~TempFolder() { dir.deleteRecursively(); }
-};
-}
 
 TEST (SafeFile, ReplacesWholeFileAndLeavesNoTemporary)
 {
