@@ -179,8 +179,8 @@ TEST_F (LibrarianEndToEnd, EveryFileFormatRoundTripsThroughTheDialogs)
         dialogs->answers.push_back (file);
         click (page->saveButton);
 
-        ASSERT_FALSE (dialogs->requests.empty());
-        const auto& saveRequest = dialogs->requests.back();
+        ASSERT_FALSE (dialogs->asked.empty());
+        const auto& saveRequest = dialogs->asked.back();
         EXPECT_TRUE (saveRequest.save);
         EXPECT_EQ (saveRequest.title, "Save " + juce::String (row.title));
         EXPECT_EQ (saveRequest.instructions, "Please choose the filename and location...");
@@ -193,9 +193,9 @@ TEST_F (LibrarianEndToEnd, EveryFileFormatRoundTripsThroughTheDialogs)
         click (page->clearSlotsButton);
         dialogs->answers.push_back (file);
         click (page->loadButton);
-        EXPECT_EQ (dialogs->requests.back().title, "Load " + juce::String (row.title));
-        EXPECT_EQ (dialogs->requests.back().instructions, "Please choose the file that you want to load...");
-        EXPECT_FALSE (dialogs->requests.back().save);
+        EXPECT_EQ (dialogs->asked.back().title, "Load " + juce::String (row.title));
+        EXPECT_EQ (dialogs->asked.back().instructions, "Please choose the file that you want to load...");
+        EXPECT_FALSE (dialogs->asked.back().save);
         EXPECT_TRUE (alerts->shown.empty());
 
         if (row.bank)
@@ -264,7 +264,7 @@ TEST_F (LibrarianEndToEnd, CancelledDialogsAndFailedSavesChangeNothing)
     dialogs->answers.push_back (std::nullopt);
     click (page->loadButton);
     EXPECT_EQ (window->getDefaultPath(), t.dir.getChildFile ("earlier.patch").getFullPathName());
-    EXPECT_EQ (dialogs->requests.back().start, t.dir.getChildFile ("earlier.patch"));
+    EXPECT_EQ (dialogs->asked.back().start, t.dir.getChildFile ("earlier.patch"));
     EXPECT_EQ (bank (RecordKind::patch), before);
     EXPECT_TRUE (alerts->shown.empty());
 

@@ -5,11 +5,11 @@
 #include "LinkHarness.h"
 #include "PatchPatternSequence.h"
 #include "PatchRecord.h"
+#include "ScriptedSeams.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <optional>
+#include <memory>
 #include <vector>
 
 // The editor window on the link in test mode against the simulated synth, with the
@@ -17,36 +17,10 @@
 class LibrarianPageTest : public ::testing::Test
 {
 protected:
-    struct ScriptedDialogs final : FileDialogProvider
-    {
-        std::optional<juce::File> chooseFile (const FileDialogRequest& request) override
-        {
-            requests.push_back (request);
-            if (answers.empty())
-                return std::nullopt;
-            auto answer = answers.front();
-            answers.pop_front();
-            return answer;
-        }
-        std::deque<std::optional<juce::File>> answers;
-        std::vector<FileDialogRequest> requests;
-    };
-
-    struct RecordedAlerts final : AlertPresenter
-    {
-        void showAlert (const juce::String& title, const juce::String& text) override { shown.push_back ({ title, text }); }
-        std::vector<std::pair<juce::String, juce::String>> shown;
-    };
-
     LibrarianPageTest()
     {
         window = std::make_unique<HoldingWindowComponent> (*h.processor);
-        auto d = std::make_unique<ScriptedDialogs>();
-        auto a = std::make_unique<RecordedAlerts>();
-        dialogs = d.get();
-        alerts = a.get();
-        window->setFileDialogProvider (std::move (d));
-        window->setAlertPresenter (std::move (a));
+        scriptSeams (*window, alerts, dialogs);
         window->getTabs()->setCurrentTabIndex (2);
         page = window->getLibrarianPage();
     }
@@ -111,5 +85,5 @@ protected:
     std::unique_ptr<HoldingWindowComponent> window;
     PatchPatternSequence* page = nullptr;
     ScriptedDialogs* dialogs = nullptr;
-    RecordedAlerts* alerts = nullptr;
+    RecordingAlerts* alerts = nullptr;
 };
