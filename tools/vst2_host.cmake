@@ -1,7 +1,7 @@
 # The VST 2 test host: loads the built plug-in library through VSTPluginMain and checks it
 # as a host sees it. Only the fst headers are needed; the plug-in is loaded, not linked.
 if(TARGET KelvoEditPlugin_VST)
-    add_executable(vst2_host_test ${CMAKE_CURRENT_LIST_DIR}/vst2host/Vst2HostTest.cpp)
+    add_executable(vst2_host_test ${CMAKE_CURRENT_LIST_DIR}/vst2host/Vst2HostTest.cpp ${CMAKE_CURRENT_LIST_DIR}/vst2host/Vst2HostSupport.cpp)
     # fst.h marks its open questions with #warning; they are not ours to answer here.
     target_compile_options(vst2_host_test PRIVATE -Wall -Wextra -Wno-cpp)
     target_link_libraries(vst2_host_test PRIVATE ${CMAKE_DL_LIBS})
@@ -13,7 +13,8 @@ endif()
 # The same library's editor in a real X11 window, idled by the host (run under Xvfb).
 find_package(X11)
 if(TARGET KelvoEditPlugin_VST AND X11_FOUND)
-    add_executable(vst2_editor_host_test ${CMAKE_CURRENT_LIST_DIR}/vst2host/Vst2EditorHostTest.cpp)
+    add_executable(vst2_editor_host_test ${CMAKE_CURRENT_LIST_DIR}/vst2host/Vst2EditorHostTest.cpp
+                                     ${CMAKE_CURRENT_LIST_DIR}/vst2host/Vst2HostSupport.cpp)
     target_compile_options(vst2_editor_host_test PRIVATE -Wall -Wextra -Wno-cpp)
     target_include_directories(vst2_editor_host_test PRIVATE ${X11_INCLUDE_DIR})
     target_link_libraries(vst2_editor_host_test PRIVATE ${X11_LIBRARIES} ${CMAKE_DL_LIBS})

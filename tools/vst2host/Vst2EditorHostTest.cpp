@@ -4,41 +4,18 @@
 //
 // Usage: vst2_editor_host_test <path to the plug-in .so>      (needs an X display, e.g. Xvfb)
 
-#include <pluginterfaces/vst2.x/aeffectx.h>
+#include "Vst2HostSupport.h"
 
 #include <X11/Xlib.h>
-#include <dlfcn.h>
 
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
+using namespace vst2host;
+
 namespace
 {
-int failures = 0;
-
-#define CHECK(condition)                                                                        \
-    do                                                                                          \
-    {                                                                                           \
-        if (! (condition))                                                                      \
-        {                                                                                       \
-            std::fprintf (stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-            ++failures;                                                                         \
-        }                                                                                       \
-    } while (false)
-
-VstIntPtr hostCallback (AEffect*, int opcode, int, VstIntPtr, void* const, float)
-{
-    switch (opcode)
-    {
-        case audioMasterVersion:                return kVstVersion;
-        case audioMasterGetSampleRate:          return 48000;
-        case audioMasterGetBlockSize:           return 256;
-        case audioMasterGetCurrentProcessLevel: return kVstProcessLevelUser;
-        default:                                return 0;
-    }
-}
-
 // Hosts own the X error handler: a plug-in on the host's display leaves it to them. Errors
 // are reported, not fatal, as in a real host (the toolkit asks for window-manager atoms that
 // a bare virtual display doesn't have).
@@ -48,13 +25,6 @@ int onXError (Display*, XErrorEvent* event)
     ++xErrors;
     std::fprintf (stderr, "X error %d for request %d\n", (int) event->error_code, (int) event->request_code);
     return 0;
-}
-
-using EntryPoint = AEffect* (*) (audioMasterCallback);
-
-VstIntPtr dispatch (AEffect* e, int opcode, int index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f)
-{
-    return e->dispatcher (e, opcode, index, value, ptr, opt);
 }
 
 // The host's idle loop: its own X events, then the plug-in's.
@@ -126,37 +96,26 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    void* library = dlopen (argv[1], RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr)
-    {
-        std::fprintf (stderr, "cannot load %s: %s\n", argv[1], dlerror());
+    auto plugin = loadPlugin (argv[1]);
+    if (plugin.entry == nullptr)
         return 1;
-    }
-    auto entry = reinterpret_cast<EntryPoint> (dlsym (library, "VSTPluginMain"));
-    CHECK (entry != nullptr);
 
-    if (entry != nullptr)
+    AEffect* e = openInstance (plugin.entry, kVstProcessLevelUser);
+    CHECK (e != nullptr);
+    if (e != nullptr)
     {
-        AEffect* e = entry (hostCallback);
-        CHECK (e != nullptr);
-        if (e != nullptr)
-        {
-            dispatch (e, effOpen);
-            dispatch (e, effSetSampleRate, 0, 0, nullptr, 48000.0f);
-            dispatch (e, effSetBlockSize, 0, 256);
-            dispatch (e, effMainsChanged, 0, 1);
+        dispatch (e, effSetSampleRate, 0, 0, nullptr, sampleRate);
+        dispatch (e, effSetBlockSize, 0, blockSize);
+        dispatch (e, effMainsChanged, 0, 1);
 
-            openAndClose (e, display, 2500); // long enough for the link's first device scan and status poll
-            openAndClose (e, display, 800);
+        openAndClose (e, display, 2500); // long enough for the link's first device scan and status poll
+        openAndClose (e, display, 800);
 
-            dispatch (e, effMainsChanged, 0, 0);
-            dispatch (e, effClose);
-        }
+        dispatch (e, effMainsChanged, 0, 0);
+        dispatch (e, effClose);
     }
 
-    dlclose (library);
+    unload (plugin);
     XCloseDisplay (display);
-
-    std::printf ("%s: %d failed check(s)\n", failures == 0 ? "PASS" : "FAIL", failures);
-    return failures == 0 ? 0 : 1;
+    return verdict();
 }

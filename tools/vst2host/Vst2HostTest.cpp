@@ -4,9 +4,7 @@
 //
 // Usage: vst2_host_test <path to the plug-in .so> <factory bank image>
 
-#include <pluginterfaces/vst2.x/aeffectx.h>
-
-#include <dlfcn.h>
+#include "Vst2HostSupport.h"
 
 #include <array>
 #include <chrono>
@@ -19,20 +17,10 @@
 #include <thread>
 #include <vector>
 
+using namespace vst2host;
+
 namespace
 {
-int failures = 0;
-
-#define CHECK(condition)                                                          \
-    do                                                                            \
-    {                                                                             \
-        if (! (condition))                                                        \
-        {                                                                         \
-            std::fprintf (stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-            ++failures;                                                           \
-        }                                                                         \
-    } while (false)
-
 #define CHECK_EQ(actual, expected)                                                \
     do                                                                            \
     {                                                                             \
@@ -50,29 +38,6 @@ std::string toText (const std::string& s) { return "\"" + s + "\""; }
 std::string toText (const char* s) { return toText (std::string (s)); }
 template <typename T>
 std::string toText (T v) { return std::to_string (v); }
-
-constexpr int blockSize = 256;
-constexpr float sampleRate = 48000.0f;
-
-// The host side: answers the few questions JUCE's wrapper asks.
-VstIntPtr hostCallback (AEffect*, int opcode, int, VstIntPtr, void* const, float)
-{
-    switch (opcode)
-    {
-        case audioMasterVersion:               return kVstVersion;
-        case audioMasterGetSampleRate:         return (VstIntPtr) sampleRate;
-        case audioMasterGetBlockSize:          return blockSize;
-        case audioMasterGetCurrentProcessLevel: return kVstProcessLevelRealtime;
-        default:                               return 0;
-    }
-}
-
-using EntryPoint = AEffect* (*) (audioMasterCallback);
-
-VstIntPtr dispatch (AEffect* e, int opcode, int index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f)
-{
-    return e->dispatcher (e, opcode, index, value, ptr, opt);
-}
 
 std::string stringFrom (AEffect* e, int opcode, int index = 0)
 {
@@ -97,14 +62,6 @@ std::vector<uint8_t> chunk (AEffect* e)
         return {};
     auto* bytes = static_cast<const uint8_t*> (data);
     return std::vector<uint8_t> (bytes, bytes + size);
-}
-
-AEffect* openInstance (EntryPoint entry)
-{
-    AEffect* e = entry (hostCallback);
-    if (e != nullptr)
-        dispatch (e, effOpen);
-    return e;
 }
 
 void checkIdentity (AEffect* e)
@@ -243,22 +200,12 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    void* library = dlopen (argv[1], RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr)
-    {
-        std::fprintf (stderr, "cannot load %s: %s\n", argv[1], dlerror());
+    const auto plugin = loadPlugin (argv[1]);
+    if (plugin.entry == nullptr)
         return 1;
-    }
 
-    auto entry = reinterpret_cast<EntryPoint> (dlsym (library, "VSTPluginMain"));
-    if (entry == nullptr)
-    {
-        std::fprintf (stderr, "no VSTPluginMain in %s\n", argv[1]);
-        return 1;
-    }
-
-    AEffect* a = openInstance (entry);
-    AEffect* b = openInstance (entry);
+    AEffect* a = openInstance (plugin.entry, kVstProcessLevelRealtime);
+    AEffect* b = openInstance (plugin.entry, kVstProcessLevelRealtime);
     CHECK (a != nullptr);
     CHECK (b != nullptr);
 
@@ -279,6 +226,5 @@ int main (int argc, char** argv)
         if (e != nullptr)
             dispatch (e, effClose);
 
-    std::printf ("%s: %d failed check(s)\n", failures == 0 ? "PASS" : "FAIL", failures);
-    return failures == 0 ? 0 : 1;
+    return verdict();
 }
