@@ -21,6 +21,35 @@ double cpuSeconds (clockid_t id)
     clock_gettime (id, &t);
     return (double) t.tv_sec + (double) t.tv_nsec * 1e-9;
 }
+
+struct IdleFigures
+{
+    double processCpu = 0, messageCpu = 0, wall = 0;
+};
+
+// One run of the benchmark's loop: the message loop left to settle (connect, first paints,
+// splash screen) untimed, then run for the benchmark's argument in milliseconds, its CPU time
+// and wall time added to `figures`.
+void idleOnce (benchmark::State& state, juce::MessageManager* messages, IdleFigures& figures)
+{
+    state.PauseTiming();
+    messages->runDispatchLoopUntil (5000);
+    state.ResumeTiming();
+
+    const double cpu0 = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID);
+    const double message0 = cpuSeconds (CLOCK_THREAD_CPUTIME_ID);
+    const double wall0 = juce::Time::getMillisecondCounterHiRes();
+    std::thread stopper ([messages, ms = state.range (0)]
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (ms));
+        messages->stopDispatchLoop();
+    });
+    messages->runDispatchLoop();
+    figures.processCpu += cpuSeconds (CLOCK_PROCESS_CPUTIME_ID) - cpu0;
+    figures.messageCpu += cpuSeconds (CLOCK_THREAD_CPUTIME_ID) - message0;
+    figures.wall += (juce::Time::getMillisecondCounterHiRes() - wall0) * 1e-3;
+    stopper.join();
+}
 }
 
 // Target: under 150 ms from the host's "open editor" to the first full picture at the
@@ -49,7 +78,7 @@ static void BM_EditorOpenIdleCpu (benchmark::State& state)
     ignoreXErrors();
     juce::ScopedJuceInitialiser_GUI runtime;
     auto* messages = juce::MessageManager::getInstance();
-    double cpu = 0, messageCpu = 0, wall = 0;
+    IdleFigures figures;
     {
         VirtualMidiBackend ports;
         SimMidiPorts sim (ports, sysExManufacturerId);
@@ -61,31 +90,13 @@ static void BM_EditorOpenIdleCpu (benchmark::State& state)
         editor.setVisible (true);
 
         for (auto _ : state)
-        {
-            state.PauseTiming();
-            messages->runDispatchLoopUntil (5000); // connect, first paints, the splash screen shown and faded
-            state.ResumeTiming();
-
-            const double cpu0 = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID);
-            const double message0 = cpuSeconds (CLOCK_THREAD_CPUTIME_ID);
-            const double wall0 = juce::Time::getMillisecondCounterHiRes();
-            std::thread stopper ([messages, ms = state.range (0)]
-            {
-                std::this_thread::sleep_for (std::chrono::milliseconds (ms));
-                messages->stopDispatchLoop();
-            });
-            messages->runDispatchLoop();
-            cpu += cpuSeconds (CLOCK_PROCESS_CPUTIME_ID) - cpu0;
-            messageCpu += cpuSeconds (CLOCK_THREAD_CPUTIME_ID) - message0;
-            wall += (juce::Time::getMillisecondCounterHiRes() - wall0) * 1e-3;
-            stopper.join();
-        }
+            idleOnce (state, messages, figures);
         editor.removeFromDesktop();
     }
     // The target is the message thread's figure (timer and repaints); the process figure adds
     // the worker, the simulator's reply thread and the toolkit's timer thread.
-    state.counters["message_thread_cpu_percent_of_a_core"] = 100.0 * messageCpu / wall;
-    state.counters["process_cpu_percent_of_a_core"] = 100.0 * cpu / wall;
+    state.counters["message_thread_cpu_percent_of_a_core"] = 100.0 * figures.messageCpu / figures.wall;
+    state.counters["process_cpu_percent_of_a_core"] = 100.0 * figures.processCpu / figures.wall;
 }
 BENCHMARK (BM_EditorOpenIdleCpu)->Arg (5000)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 
@@ -96,7 +107,7 @@ static void BM_EmptyWindowIdleCpu (benchmark::State& state)
     ignoreXErrors();
     juce::ScopedJuceInitialiser_GUI runtime;
     auto* messages = juce::MessageManager::getInstance();
-    double messageCpu = 0, wall = 0;
+    IdleFigures figures;
     {
         juce::Component window;
         window.setSize (800, 600);
@@ -104,25 +115,9 @@ static void BM_EmptyWindowIdleCpu (benchmark::State& state)
         window.setVisible (true);
 
         for (auto _ : state)
-        {
-            state.PauseTiming();
-            messages->runDispatchLoopUntil (5000);
-            state.ResumeTiming();
-
-            const double message0 = cpuSeconds (CLOCK_THREAD_CPUTIME_ID);
-            const double wall0 = juce::Time::getMillisecondCounterHiRes();
-            std::thread stopper ([messages, ms = state.range (0)]
-            {
-                std::this_thread::sleep_for (std::chrono::milliseconds (ms));
-                messages->stopDispatchLoop();
-            });
-            messages->runDispatchLoop();
-            messageCpu += cpuSeconds (CLOCK_THREAD_CPUTIME_ID) - message0;
-            wall += (juce::Time::getMillisecondCounterHiRes() - wall0) * 1e-3;
-            stopper.join();
-        }
+            idleOnce (state, messages, figures);
         window.removeFromDesktop();
     }
-    state.counters["message_thread_cpu_percent_of_a_core"] = 100.0 * messageCpu / wall;
+    state.counters["message_thread_cpu_percent_of_a_core"] = 100.0 * figures.messageCpu / figures.wall;
 }
 BENCHMARK (BM_EmptyWindowIdleCpu)->Arg (5000)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
