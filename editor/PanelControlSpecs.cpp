@@ -57,19 +57,28 @@ OptionComboSpec combo (OptionList list, int object, int parameter, const char* n
     return c;
 }
 
-// Controls 1..33: the synthesizer's modules, bound with their own object and parameter 1.
-PanelControlSpec objectControl (int number, const char* label, int object, PanelLayoutKind kind,
-                                const char* artwork, OptionComboSpec option = {}, OptionComboSpec second = {})
+// Controls 39..56: parameters of the page's active object, or of a global LFO or EG. The
+// module controls are these with an object of their own.
+PanelControlSpec pageControl (int number, const char* label, PanelLayoutKind kind, int parameter,
+                              const char* artwork, OptionComboSpec option = {}, OptionComboSpec second = {})
 {
     PanelControlSpec s;
     s.controlNumber = number;
     s.label = label;
-    s.object = object;
     s.kind = kind;
-    s.parameter = 1;
+    s.parameter = parameter;
     s.artwork = artwork;
     s.optionCombo = option;
     s.secondCombo = second;
+    return s;
+}
+
+// Controls 1..33: the synthesizer's modules, bound with their own object and parameter 1.
+PanelControlSpec objectControl (int number, const char* label, int object, PanelLayoutKind kind,
+                                const char* artwork, OptionComboSpec option = {}, OptionComboSpec second = {})
+{
+    auto s = pageControl (number, label, kind, 1, artwork, option, second);
+    s.object = object;
     if (option.exists())
         s.optionCombo.object = object;
     if (second.exists())
@@ -86,21 +95,6 @@ PanelControlSpec presetControl (int number, const char* artwork)
     s.kind = presetButton;
     s.presetIndex = number - 34;
     s.artwork = artwork;
-    return s;
-}
-
-// Controls 39..56: parameters of the page's active object, or of a global LFO or EG.
-PanelControlSpec pageControl (int number, const char* label, PanelLayoutKind kind, int parameter,
-                              const char* artwork, OptionComboSpec option = {}, OptionComboSpec second = {})
-{
-    PanelControlSpec s;
-    s.controlNumber = number;
-    s.label = label;
-    s.kind = kind;
-    s.parameter = parameter;
-    s.artwork = artwork;
-    s.optionCombo = option;
-    s.secondCombo = second;
     return s;
 }
 
