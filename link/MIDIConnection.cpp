@@ -3,6 +3,7 @@
 #include "DeviceNameFilter.h"
 #include "LinkEditorView.h"
 #include "MIDIDeviceListBox.h"
+#include "SharedSendState.h"
 
 #include <cstring>
 
@@ -231,7 +232,8 @@ void MIDIConnection::openDevice (bool isInput, int row)
         }
         previous.reset();
         setStatusText ("Opened device.", 1);
-        ++outputOpenCount;
+        // Whatever the port held before, this link has not seen it.
+        SharedSendState::forgetPort (entry->name);
         outputOpened = true;
     }
 }
@@ -275,6 +277,7 @@ void MIDIConnection::closeDevice (bool isInput, int row)
     {
         setStatusText ("Closing device.", 1);
         output.reset();
+        SharedSendState::forgetPort (entry->name);
     }
     else
         setStatusText ("Device removed from system.", 1);

@@ -117,10 +117,6 @@ protected:
     DeviceList& listFor (bool isInput) noexcept { return isInput ? kelvoInputs : kelvoOutputs; }
     const DeviceList& listFor (bool isInput) const noexcept { return isInput ? kelvoInputs : kelvoOutputs; }
 
-    // Counts every successful output open; the sender forgets what it assumed about the
-    // synthesizer's state when this moves.
-    std::atomic<uint32_t> outputOpenCount { 0 };
-
     DeviceList kelvoInputs, kelvoOutputs;
     std::unique_ptr<MIDIDeviceListBox> inputListBox, outputListBox;
 
