@@ -2,7 +2,6 @@
 #include "LinkTestFixture.h"
 #include "MIDIDeviceListBox.h"
 
-
 namespace
 {
 using DeviceLayerTest = LinkTest;

@@ -336,6 +336,27 @@ TEST_F (LinkEndToEnd, LiveScreenshotsChainOnTheEditTab)
     EXPECT_EQ (h.lastDelivery()->data, h.sim.screen());
 }
 
+TEST_F (LinkEndToEnd, ASilentSynthIsAskedForAScreenshotOnceASecond)
+{
+    h.link.liveScreenshotFlag = true;
+    h.link.setShownTab (0);
+    h.simAnswers = false;
+
+    for (int step = 0; step < 500; ++step) // 5 s of passes, 10 ms apart
+    {
+        h.pass();
+        h.clock.advance (10);
+    }
+
+    std::vector<uint32_t> times, gaps;
+    for (const auto& sent : h.sent)
+        if (sent.bytes.size() > 8 && sent.bytes[0] == 0xF0 && sent.bytes[7] == 16)
+            times.push_back (sent.at);
+    for (size_t i = 1; i < times.size(); ++i)
+        gaps.push_back (times[i] - times[i - 1]);
+    EXPECT_EQ (gaps, (std::vector<uint32_t> { 1010, 1010, 1010, 1010 }));
+}
+
 TEST_F (LinkEndToEnd, HostAutomationReachesTheSynthAsNrpn)
 {
     auto* level = h.processor->getHostParameter (10); // "OSC1 Level", object 2 parameter 1

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -67,25 +68,36 @@ TEST_F (LinkThreadsOnTestPorts, WritesFromTwoInputThreadsNeverInterleave)
 
 TEST_F (LinkThreadsOnTestPorts, AnImmediateSendFromAnotherInstanceNeverShortensAPacedWindow)
 {
-    // Two instances in one process, no device open (a send still tests and moves the busy
-    // window). One keeps sending notes at once; the other sends one-packet transfers. While a
+    // Instances in one process, no device open (a send still tests and moves the busy
+    // window). Three keep sending notes at once; another sends one-packet transfers. While a
     // transfer's window covers the clock every other send is refused, so right after a
     // transfer the window must still end at its packet's due time: a note whose busy test
     // passed just before the transfer must not overwrite the window afterwards.
-    TestLink paced (backend, clock), immediate (backend, clock);
+    TestLink paced (backend, clock);
+    std::vector<std::unique_ptr<TestLink>> others;
+    std::vector<std::thread> threads;
     std::atomic<bool> stop { false };
+    std::atomic<int> running { 0 };
 
-    std::thread other ([&]
+    for (int i = 0; i < 3; ++i)
     {
-        juce::MidiBuffer block;
-        block.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
-        while (! stop.load())
-            immediate.sendMessageBlock (block, 2, "Note on");
-    });
+        others.push_back (std::make_unique<TestLink> (backend, clock));
+        threads.emplace_back ([&, link = others.back().get()]
+        {
+            juce::MidiBuffer block;
+            block.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+            link->sendMessageBlock (block, 2, "Note on");
+            ++running;
+            while (! stop.load())
+                link->sendMessageBlock (block, 2, "Note on");
+        });
+    }
+    while (running.load() < 3)
+        std::this_thread::yield();
 
     const uint8_t packet[] = { 0xF0, 0x01, 0x02, 0xF7 };
     int transfers = 0, shortened = 0;
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < 30000; ++i)
     {
         const uint32_t due = clock.nowMs() + 20;
         if (paced.sendSysExStream (packet, sizeof (packet), 0) == 0)
@@ -97,7 +109,8 @@ TEST_F (LinkThreadsOnTestPorts, AnImmediateSendFromAnotherInstanceNeverShortensA
     }
 
     stop = true;
-    other.join();
+    for (auto& t : threads)
+        t.join();
     EXPECT_GT (transfers, 0);
     EXPECT_EQ (shortened, 0);
 }
