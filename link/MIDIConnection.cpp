@@ -342,6 +342,42 @@ void MIDIConnection::setStatusText (const juce::String& text, int line)
     statusLineShown[(size_t) line] = false;
 }
 
+void MIDIConnection::resetConnectionState()
+{
+    for (auto* fifo : { &midiFromSynthFifo, &uiShortMessageFifo, &uiParameterFifo, &synthParameterFifo })
+        fifo->reset();
+
+    {
+        const juce::ScopedLock sl (kelvoOutputs.getLock());
+        for (auto* entry : kelvoOutputs)
+            if (entry->output != nullptr)
+                entry->output->dropQueued();
+    }
+
+    const juce::SpinLock::ScopedLockType sl (statusLock);
+    for (auto& line : statusLines)
+        std::strcpy (line.data(), " ");
+    statusLineShown = {};
+}
+
+void MIDIConnection::setStatusText (const char* text, int line)
+{
+    if (line < 0 || line > 3 || text == nullptr)
+        return;
+
+    std::array<char, 64> copy {};
+    for (size_t i = 0; text[i] != 0; ++i)
+    {
+        if (i == copy.size() - 1)
+            return; // 64 characters or more: not stored
+        copy[i] = text[i];
+    }
+
+    const juce::SpinLock::ScopedLockType sl (statusLock);
+    statusLines[(size_t) line] = copy;
+    statusLineShown[(size_t) line] = false;
+}
+
 bool MIDIConnection::takeUnshownStatusText (int line, juce::String& text)
 {
     if (line < 0 || line > 3)

@@ -617,6 +617,27 @@ void MIDIProcessor::timerCallback()
 
 //==============================================================================
 
+void MIDIProcessor::resetProtocolState()
+{
+    resetTransceiverState();
+    ownerProcessor.midiFromHostFifo.reset();
+    ownerProcessor.parameterChangeFifo.reset();
+    slot.clear();
+    deliveryPending = false;
+    deliveryKind = 0;
+    currentPatchNumber = 0;
+    parameterFromPanel = false;
+    recheckModified = false;
+    refreshRequested = false;
+    refreshPending = false;
+    screenBuffer.fill (0);
+    lastScreenshotTab = -1;
+    lastScreenshotTime = 0;
+    screenshotRetry = false;
+    lastStatusPollTime = 0;
+    editBufferCrcAtPoll = 0;
+}
+
 void MIDIProcessor::loadSettings()
 {
     auto& settings = getPluginSettings();

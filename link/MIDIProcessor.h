@@ -47,6 +47,12 @@ public:
     void run() override;
     void timerCallback() override;
 
+    // Back to a new link's protocol state: the slot, the reply and delivery hand-over, the
+    // refresh flags, the screenshot and poll clocks, the receiver and every FIFO of the link
+    // and the processor. Devices, settings, presets and the editor stay. Only while neither
+    // the worker nor the timer runs (a fuzzer reusing one link for many inputs).
+    void resetProtocolState();
+
     void loadSettings();
     void resetPage (const uint8_t* request);
     void parseReply (uint8_t command, std::vector<uint8_t>& transfer);

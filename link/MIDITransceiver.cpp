@@ -82,7 +82,7 @@ bool MIDITransceiver::scheduleOnOutputs (const juce::MidiBuffer& block)
     return anyOpen;
 }
 
-bool MIDITransceiver::schedulePacket (const uint8_t* data, int length, uint32_t dueMs)
+bool MIDITransceiver::schedulePacket (const uint8_t* data, int length, uint32_t dueMs, uint32_t dueMicros)
 {
     const juce::ScopedLock sl (kelvoOutputs.getLock());
     bool anyOpen = false;
@@ -90,7 +90,7 @@ bool MIDITransceiver::schedulePacket (const uint8_t* data, int length, uint32_t 
     {
         if (auto* output = entry->output.get())
         {
-            output->schedule (juce::MidiMessage (data, length), dueMs);
+            output->schedule (juce::MidiMessage (data, length), dueMs, dueMicros);
             anyOpen = true;
         }
     }
@@ -166,7 +166,7 @@ uint32_t MIDITransceiver::sendSysExStream (const uint8_t* data, size_t length, u
         // the slowest rate runs for many minutes and must still go out at the chosen pace.
         const auto due = pacedDueTime (now, offset, rate);
         setBusyUntil (now, due);
-        const bool delivered = schedulePacket (data + pos, (int) (end - pos), due);
+        const bool delivered = schedulePacket (data + pos, (int) (end - pos), due, pacedDueMicros (offset, rate));
         showOutputResult (delivered, sysExOutActivity, "Sending SysEx data...");
 
         offset += end - pos;
@@ -194,7 +194,7 @@ bool MIDITransceiver::sendFirmware()
 
         const auto due = pacedDueTime (now, offset, rate);
         setBusyUntil (now, due);
-        const bool delivered = schedulePacket (chunk.data(), (int) chunk.size(), due);
+        const bool delivered = schedulePacket (chunk.data(), (int) chunk.size(), due, pacedDueMicros (offset, rate));
         showOutputResult (delivered, sysExOutActivity, "Sending Firmware data SysEx");
         offset += chunk.size();
     }
@@ -315,6 +315,24 @@ void MIDITransceiver::sendProgramChange (int programNumber)
     sendMessageBlock (block, 4, "program change " + juce::String (programNumber));
 }
 
+void MIDITransceiver::resetTransceiverState()
+{
+    resetConnectionState();
+    receiver.reset();
+    synthNrpn = {};
+    dawNrpn = {};
+    for (auto* flag : { &midiInActivity, &midiOutActivity, &sysExOutActivity, &sysExInActivity })
+        flag->store (0);
+    requestData.clear();
+    deliveryData.clear();
+    lastSentPatchCrc = 0;
+    replyComplete = true;
+    replyOutstanding = false;
+    replyOutstandingSince = 0;
+    replyCommand = 0;
+    statusResendCount = 0;
+}
+
 //==============================================================================
 // The receiving half.
 void MIDITransceiver::receiveSysExByte (uint8_t byte)
@@ -322,7 +340,7 @@ void MIDITransceiver::receiveSysExByte (uint8_t byte)
     switch (receiver.receiveByte (byte))
     {
         case SysExReceiver::Event::packetStarted:
-            setStatusText (MidiTrafficText::receivedSysEx (receiver.getBytesBeforePacket()), synthLine);
+            setStatusText (MidiTrafficText::receivedSysEx (receiver.getBytesBeforePacket()).data(), synthLine);
             break;
         case SysExReceiver::Event::aborted:
             setStatusText ("aborted - SysEx not received correctly", synthLine);

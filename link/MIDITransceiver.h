@@ -64,6 +64,11 @@ public:
     juce::CriticalSection& getSendLock() noexcept { return SharedSendState::sendLock(); }
     uint8_t* getSysExOutBuffer() noexcept { return sysExOutBuffer.get(); }
 
+    // Back to a new link's sending and receiving state (devices and settings stay): nothing
+    // gathered or completed, no NRPN assembled, no reply awaited, FIFOs empty. Only while
+    // no input, worker or timer is running.
+    void resetTransceiverState();
+
     // --- receiving and routing (worker thread only) ---
     void routeIncomingMessage (const juce::MidiMessage& message, MessageSource source);
     void receiveSysExByte (uint8_t byte);
@@ -104,7 +109,8 @@ protected:
     void setBusyUntil (uint32_t now, uint32_t until) noexcept { SharedSendState::setBusyWindow ({ now, until }); }
     bool sendNowLocked (const juce::MidiBuffer& block, const juce::String& text, bool& refused);
     void showOutputResult (bool delivered, std::atomic<uint8_t>& activity, const juce::String& text);
-    bool schedulePacket (const uint8_t* data, int length, uint32_t dueMs);
+    // Queues one packet on every open output, due at dueMs and dueMicros past it.
+    bool schedulePacket (const uint8_t* data, int length, uint32_t dueMs, uint32_t dueMicros);
 
     // Names of the output ports this link has open (send lock held).
     juce::StringArray openOutputNames() const;
