@@ -76,15 +76,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     takePresets (*before);
     processor->setStateInformation (data, (int) std::min<size_t> (size, 1 << 24));
 
+    static Presets after; // 200 kB: not on the stack
+    takePresets (after);
+    if (after == *before)
+        return 0;
+
     juce::MemoryBlock state;
     processor->getStateInformation (state);
-
-    Presets after;
-    takePresets (after);
-    const bool presetsKept = after == *before;
-
-    if (presetsKept)
-        return 0;
 
     // The block changed presets: the processor must have taken a state it can give back
     // whole, so what it reports now loads back into exactly the same bytes.
