@@ -97,6 +97,12 @@ void BM_PatchPacingRate (benchmark::State& state)
     link.sendRate = rate;
     const auto patch = randomBytes (4096);
 
+    // The output's sending thread starts with the first paced packet of the device's life;
+    // the figures are for the transfers after that one.
+    MIDITransceiver::resetBusyWindow();
+    link.sendPatchToCurrent (0, patch.data());
+    arrivals.waitForCount (65);
+
     double worstError = 0, lastRate = 0;
     for (auto _ : state)
     {

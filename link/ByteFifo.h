@@ -21,6 +21,13 @@ public:
     // Copies min(n, ready) bytes and frees them.
     int read (void* destination, int n) noexcept;
 
+    // Empty, as new. Only while neither the reader nor the writer is using the FIFO.
+    void reset() noexcept
+    {
+        readPos.store (0);
+        writePos.store (0);
+    }
+
     bool hasData() const noexcept { return getNumReady() > 0; }
     int getNumReady() const noexcept;
     int getFreeSpace() const noexcept { return size - 1 - getNumReady(); }

@@ -3,6 +3,7 @@
 #include "DeviceNameFilter.h"
 #include "LinkEditorView.h"
 #include "MIDIDeviceListBox.h"
+#include "SharedSendState.h"
 
 #include <cstring>
 
@@ -231,7 +232,8 @@ void MIDIConnection::openDevice (bool isInput, int row)
         }
         previous.reset();
         setStatusText ("Opened device.", 1);
-        ++outputOpenCount;
+        // Whatever the port held before, this link has not seen it.
+        SharedSendState::forgetPort (entry->name);
         outputOpened = true;
     }
 }
@@ -275,6 +277,7 @@ void MIDIConnection::closeDevice (bool isInput, int row)
     {
         setStatusText ("Closing device.", 1);
         output.reset();
+        SharedSendState::forgetPort (entry->name);
     }
     else
         setStatusText ("Device removed from system.", 1);
@@ -333,6 +336,42 @@ void MIDIConnection::setStatusText (const juce::String& text, int line)
     // The copy is made before the lock: the lock only covers two small stores.
     std::array<char, 64> copy {};
     text.copyToUTF8 (copy.data(), copy.size());
+
+    const juce::SpinLock::ScopedLockType sl (statusLock);
+    statusLines[(size_t) line] = copy;
+    statusLineShown[(size_t) line] = false;
+}
+
+void MIDIConnection::resetConnectionState()
+{
+    for (auto* fifo : { &midiFromSynthFifo, &uiShortMessageFifo, &uiParameterFifo, &synthParameterFifo })
+        fifo->reset();
+
+    {
+        const juce::ScopedLock sl (kelvoOutputs.getLock());
+        for (auto* entry : kelvoOutputs)
+            if (entry->output != nullptr)
+                entry->output->dropQueued();
+    }
+
+    const juce::SpinLock::ScopedLockType sl (statusLock);
+    for (auto& line : statusLines)
+        std::strcpy (line.data(), " ");
+    statusLineShown = {};
+}
+
+void MIDIConnection::setStatusText (const char* text, int line)
+{
+    if (line < 0 || line > 3 || text == nullptr)
+        return;
+
+    std::array<char, 64> copy {};
+    for (size_t i = 0; text[i] != 0; ++i)
+    {
+        if (i == copy.size() - 1)
+            return; // 64 characters or more: not stored
+        copy[i] = text[i];
+    }
 
     const juce::SpinLock::ScopedLockType sl (statusLock);
     statusLines[(size_t) line] = copy;

@@ -75,8 +75,15 @@ public:
     // --- status lines (any thread) ---
     juce::String getStatusText (int line) const;
     void setStatusText (const juce::String& text, int line);
+    // The same for a plain ASCII text, without building a string first.
+    void setStatusText (const char* text, int line);
     // Returns the line's text when it has not been shown yet and marks it shown.
     bool takeUnshownStatusText (int line, juce::String& text);
+
+    // Empties the four FIFOs and the open outputs' queues of paced packets, and puts the
+    // status lines back to their first text, unshown.
+    // Only while no input, worker or timer is running (a fuzzer reusing one link).
+    void resetConnectionState();
 
     // Wakes the worker thread (every producer ends with this).
     void wakeWorker() noexcept { workerWake.post(); }
@@ -116,10 +123,6 @@ protected:
 
     DeviceList& listFor (bool isInput) noexcept { return isInput ? kelvoInputs : kelvoOutputs; }
     const DeviceList& listFor (bool isInput) const noexcept { return isInput ? kelvoInputs : kelvoOutputs; }
-
-    // Counts every successful output open; the sender forgets what it assumed about the
-    // synthesizer's state when this moves.
-    std::atomic<uint32_t> outputOpenCount { 0 };
 
     DeviceList kelvoInputs, kelvoOutputs;
     std::unique_ptr<MIDIDeviceListBox> inputListBox, outputListBox;

@@ -3,6 +3,7 @@
 #include "KelvoEditPluginAudioProcessor.h"
 #include "KelvoPluginParameter.h"
 #include "MidiMessageLength.h"
+#include "PanelRefreshFlags.h"
 #include "PatchFieldMap.h"
 #include "PluginSettings.h"
 #include "RecordCrc.h"
@@ -164,16 +165,9 @@ int MIDIProcessor::servicePass()
             pollScreenshot (tab);
     }
 
-    if (refreshPending.load())
-        return 10;
-
-    if (recheckModified.exchange (false))
-        getPluginSettings().updateModifiedFlag();
-
-    if (refreshRequested.exchange (false))
-        refreshPending.store (true);
-
-    return 500;
+    const bool reloadWaiting = PanelRefreshFlags::turnOver (refreshRequested, recheckModified, refreshPending,
+                                                             [this] { getPluginSettings().updateModifiedFlag(); });
+    return reloadWaiting ? 10 : 500;
 }
 
 void MIDIProcessor::drainMessages (ByteFifo& fifo, uint8_t* scratch, MessageSource source)
@@ -250,15 +244,20 @@ void MIDIProcessor::runRequest (int kind)
     {
         case (int) RequestKind::uploadFirmware:      sendFirmware(); break;
         case (int) RequestKind::uploadBulk:          uploadBulk(); break;
-        case (int) RequestKind::requestStatus:       sendCommand ("Status request", 17, byte); break;
+        case (int) RequestKind::requestStatus:
+            editBufferCrcAtPoll = currentEditBufferCrc();
+            sendCommand ("Status request", 17, byte);
+            break;
         case (int) RequestKind::uploadSetup:         sendSysExStream (requestData.data(), requestData.size(), 0); break;
         case (int) RequestKind::requestPatchBank:    sendCommand ("get bank patches cmd", 21, byte); break;
         case (int) RequestKind::requestPatternBank:  sendCommand ("get patterns bank cmd", 26, byte); break;
         case (int) RequestKind::requestSequenceBank: sendCommand ("get sequence bank cmd", 31, byte); break;
 
         case (int) RequestKind::programChange:
-            currentPatchNumber.store (byte);
-            sendProgramChange (byte);
+            // A program change carries 7 bits, and the number becomes a SysEx header byte of
+            // every later patch send: keep only what the synthesizer was told.
+            currentPatchNumber.store (byte & 0x7F);
+            sendProgramChange (byte & 0x7F);
             break;
 
         case (int) RequestKind::resetPage:
@@ -289,6 +288,12 @@ void MIDIProcessor::sendEditBuffer()
 {
     getPluginSettings().getEditBuffer (patchBuffer.data());
     sendPatchToCurrent (currentPatchNumber.load(), patchBuffer.data());
+}
+
+uint32_t MIDIProcessor::currentEditBufferCrc()
+{
+    getPluginSettings().getEditBuffer (patchBuffer.data());
+    return computePatchCrc (patchBuffer.data(), patchBuffer.data());
 }
 
 void MIDIProcessor::uploadBulk()
@@ -433,7 +438,15 @@ void MIDIProcessor::parseReply (uint8_t command, std::vector<uint8_t>& transfer)
                 break;
 
             case 62:
-                if (ReplyTable::statusPatchCrc (data) == lastSentPatchCrc.load())
+            {
+                // What the synthesizer should hold is the edit buffer: knob moves reach both,
+                // so only a difference they did not share (a rename, a refused or lost
+                // message, a patch changed on the synthesizer) makes the link send it again.
+                // The reply tells the state in which the poll found the synthesizer; a knob
+                // moved since is still on its way, so the edit buffer as it was when the poll
+                // went out counts as well as the edit buffer now.
+                const auto synthCrc = ReplyTable::statusPatchCrc (data);
+                if (synthCrc == editBufferCrcAtPoll || synthCrc == currentEditBufferCrc())
                 {
                     statusResendCount = 0;
                 }
@@ -447,6 +460,7 @@ void MIDIProcessor::parseReply (uint8_t command, std::vector<uint8_t>& transfer)
                     ++statusResendCount;
                 }
                 break;
+            }
 
             default:
                 break;
@@ -537,40 +551,53 @@ void MIDIProcessor::timerCallback()
         for (int i = 0; i < n; i += 4)
             updateHostParameter (timerScratch.data() + i);
 
-    auto* editor = getEditor();
-    if (editor != nullptr && editor->hasPages())
+    // The editor is read again before every call: a page may run a modal loop (a save
+    // dialog for a delivery), and the host may close the editor inside it. A detached
+    // editor is never called again in this tick.
+    auto view = [this]() -> LinkEditorView*
+    {
+        auto* editor = getEditor();
+        return editor != nullptr && editor->hasPages() ? editor : nullptr;
+    };
+
+    if (view() != nullptr)
     {
         if (refreshPending.load())
         {
-            editor->loadControlsFromPatch();
+            view()->loadControlsFromPatch();
             refreshPending.store (false);
         }
 
-        editor->refreshIfChanged();
+        if (auto* e = view())
+            e->refreshIfChanged();
 
         for (int line = 0; line < 4; ++line)
         {
             juce::String text;
-            if (takeUnshownStatusText (line, text))
-                editor->showTraffic (line, text);
+            if (auto* e = view(); e != nullptr && takeUnshownStatusText (line, text))
+                e->showTraffic (line, text);
         }
 
-        editor->setRequestPendingLed (slot.isPending());
-
-        if (midiInActivity.exchange (0))   editor->flashMidiInLed();
-        if (midiOutActivity.exchange (0))  editor->flashMidiOutLed();
-        if (sysExOutActivity.exchange (0)) editor->flashSysExOutLed();
-        if (sysExInActivity.exchange (0))  editor->flashSysExInLed();
-
-        editor->tickIndicators();
-
-        if (deliveryPending.load())
+        if (auto* e = view())
         {
-            handOverDelivery (*editor);
+            e->setRequestPendingLed (slot.isPending());
+
+            if (midiInActivity.exchange (0))   e->flashMidiInLed();
+            if (midiOutActivity.exchange (0))  e->flashMidiOutLed();
+            if (sysExOutActivity.exchange (0)) e->flashSysExOutLed();
+            if (sysExInActivity.exchange (0))  e->flashSysExInLed();
+
+            e->tickIndicators();
+        }
+
+        if (auto* e = view(); e != nullptr && deliveryPending.load())
+        {
+            handOverDelivery (*e);
             deliveryPending.store (false);
         }
 
-        editor->updateValueDisplay();
+        if (auto* e = view())
+            e->updateValueDisplay();
     }
 
     const uint32_t now = clock.nowMs();
@@ -589,6 +616,27 @@ void MIDIProcessor::timerCallback()
 }
 
 //==============================================================================
+
+void MIDIProcessor::resetProtocolState()
+{
+    resetTransceiverState();
+    ownerProcessor.midiFromHostFifo.reset();
+    ownerProcessor.parameterChangeFifo.reset();
+    slot.clear();
+    deliveryPending = false;
+    deliveryKind = 0;
+    currentPatchNumber = 0;
+    parameterFromPanel = false;
+    recheckModified = false;
+    refreshRequested = false;
+    refreshPending = false;
+    screenBuffer.fill (0);
+    lastScreenshotTab = -1;
+    lastScreenshotTime = 0;
+    screenshotRetry = false;
+    lastStatusPollTime = 0;
+    editBufferCrcAtPoll = 0;
+}
 
 void MIDIProcessor::loadSettings()
 {

@@ -47,6 +47,12 @@ public:
     void run() override;
     void timerCallback() override;
 
+    // Back to a new link's protocol state: the slot, the reply and delivery hand-over, the
+    // refresh flags, the screenshot and poll clocks, the receiver and every FIFO of the link
+    // and the processor. Devices, settings, presets and the editor stay. Only while neither
+    // the worker nor the timer runs (a fuzzer reusing one link for many inputs).
+    void resetProtocolState();
+
     void loadSettings();
     void resetPage (const uint8_t* request);
     void parseReply (uint8_t command, std::vector<uint8_t>& transfer);
@@ -67,8 +73,8 @@ public:
     RequestKind getPendingKind() const noexcept { return (RequestKind) slot.getKind(); }
     std::vector<uint8_t> getPendingPayload() { return slot.copyPayload(); }
 
-    // The decoded screen of the last screenshot reply (valid while a screenshot delivery is
-    // pending or has been handed over).
+    // The decoded screen of the last screenshot reply. Stable only while a screenshot
+    // delivery is pending: once it is handed over, the worker may write the next one.
     const uint8_t* getScreenBuffer() const noexcept { return screenBuffer.data(); }
 
     std::atomic<bool> deliveryPending { false };
@@ -86,9 +92,10 @@ protected:
     void runRequest (int kind);
     void drainMessages (ByteFifo& fifo, uint8_t* scratch, MessageSource source);
     void sendEditBuffer();
+    uint32_t currentEditBufferCrc();
     void uploadBulk();
     void renameCurrentPreset();
-    // A command that expects a reply: marks the reply outstanding only when it went out.
+    // Hands the parsed reply to its page by deliveryKind (message thread, delivery pending).
     void handOverDelivery (LinkEditorView& editor);
 
     KelvoEditPluginAudioProcessor& ownerProcessor;
@@ -111,6 +118,9 @@ protected:
     uint32_t lastScreenshotTime = 0;
     bool screenshotRetry = false;
     uint32_t lastStatusPollTime = 0;
+
+    // Checksum of the edit buffer when the last status request went out (worker only).
+    uint32_t editBufferCrcAtPoll = 0;
 
     JUCE_DECLARE_NON_COPYABLE (MIDIProcessor)
 };

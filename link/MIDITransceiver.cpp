@@ -4,8 +4,6 @@
 #include "RecordCrc.h"
 #include "SysExCodec.h"
 
-std::atomic<uint64_t> MIDITransceiver::busyWindow { 0 };
-
 namespace
 {
 constexpr int patchRecordSize = 4096;
@@ -64,13 +62,12 @@ void MIDITransceiver::showOutputResult (bool delivered, std::atomic<uint8_t>& ac
     }
 }
 
-bool MIDITransceiver::scheduleOnOutputs (const juce::MidiBuffer& block, bool immediate, uint32_t startMs, uint32_t)
+bool MIDITransceiver::scheduleOnOutputs (const juce::MidiBuffer& block)
 {
     // The outputs' lock is held for the walk: a device closed on the message thread waits
     // until this send has handed its messages over.
     const juce::ScopedLock sl (kelvoOutputs.getLock());
     bool anyOpen = false;
-    const auto rate = sendRate.load();
 
     for (auto* entry : kelvoOutputs)
     {
@@ -80,17 +77,12 @@ bool MIDITransceiver::scheduleOnOutputs (const juce::MidiBuffer& block, bool imm
         anyOpen = true;
 
         for (const auto event : block)
-        {
-            if (immediate)
-                output->sendNow (event.getMessage());
-            else
-                output->schedule (event.getMessage(), startMs + byteTimeMs ((uint64_t) juce::jmax (0, event.samplePosition), rate));
-        }
+            output->sendNow (event.getMessage());
     }
     return anyOpen;
 }
 
-bool MIDITransceiver::schedulePacket (const uint8_t* data, int length, uint32_t dueMs)
+bool MIDITransceiver::schedulePacket (const uint8_t* data, int length, uint32_t dueMs, uint32_t dueMicros)
 {
     const juce::ScopedLock sl (kelvoOutputs.getLock());
     bool anyOpen = false;
@@ -98,7 +90,7 @@ bool MIDITransceiver::schedulePacket (const uint8_t* data, int length, uint32_t 
     {
         if (auto* output = entry->output.get())
         {
-            output->schedule (juce::MidiMessage (data, length), dueMs);
+            output->schedule (juce::MidiMessage (data, length), dueMs, dueMicros);
             anyOpen = true;
         }
     }
@@ -113,7 +105,7 @@ bool MIDITransceiver::sendNowLocked (const juce::MidiBuffer& block, const juce::
         return false;
 
     setBusyUntil (now, now);
-    const bool delivered = scheduleOnOutputs (block, true, now, 0);
+    const bool delivered = scheduleOnOutputs (block);
     showOutputResult (delivered, midiOutActivity, text);
     return delivered;
 }
@@ -128,7 +120,7 @@ bool MIDITransceiver::sendCommand (const juce::String& logText, uint8_t command,
     juce::MidiBuffer block;
     block.addEvent (message, (int) sizeof (message), 0);
 
-    const juce::ScopedLock sl (sendLock);
+    const juce::ScopedLock sl (getSendLock());
     const auto now = clock.nowMs();
     if (refuseIfBusy (now))
         return true;
@@ -143,7 +135,7 @@ bool MIDITransceiver::sendCommand (const juce::String& logText, uint8_t command,
         replyOutstanding = true;
     }
 
-    showOutputResult (scheduleOnOutputs (block, true, now, 0), sysExOutActivity, "SysEx: " + logText);
+    showOutputResult (scheduleOnOutputs (block), sysExOutActivity, "SysEx: " + logText);
     return false;
 }
 
@@ -152,7 +144,7 @@ uint32_t MIDITransceiver::sendSysExStream (const uint8_t* data, size_t length, u
     if (length > maxStreamLength)
         return 0;
 
-    const juce::ScopedLock sl (sendLock);
+    const juce::ScopedLock sl (getSendLock());
     const auto rate = sendRate.load();
     uint64_t offset = startOffset;
     size_t pos = 0;
@@ -174,7 +166,7 @@ uint32_t MIDITransceiver::sendSysExStream (const uint8_t* data, size_t length, u
         // the slowest rate runs for many minutes and must still go out at the chosen pace.
         const auto due = pacedDueTime (now, offset, rate);
         setBusyUntil (now, due);
-        const bool delivered = schedulePacket (data + pos, (int) (end - pos), due);
+        const bool delivered = schedulePacket (data + pos, (int) (end - pos), due, pacedDueMicros (offset, rate));
         showOutputResult (delivered, sysExOutActivity, "Sending SysEx data...");
 
         offset += end - pos;
@@ -185,7 +177,7 @@ uint32_t MIDITransceiver::sendSysExStream (const uint8_t* data, size_t length, u
 
 bool MIDITransceiver::sendFirmware()
 {
-    const juce::ScopedLock sl (sendLock);
+    const juce::ScopedLock sl (getSendLock());
     const auto* image = requestData.data();
     const size_t length = requestData.size();
     const size_t count = firmwareChunkCount (length);
@@ -202,7 +194,7 @@ bool MIDITransceiver::sendFirmware()
 
         const auto due = pacedDueTime (now, offset, rate);
         setBusyUntil (now, due);
-        const bool delivered = schedulePacket (chunk.data(), (int) chunk.size(), due);
+        const bool delivered = schedulePacket (chunk.data(), (int) chunk.size(), due, pacedDueMicros (offset, rate));
         showOutputResult (delivered, sysExOutActivity, "Sending Firmware data SysEx");
         offset += chunk.size();
     }
@@ -211,14 +203,15 @@ bool MIDITransceiver::sendFirmware()
 
 uint32_t MIDITransceiver::sendPatchToCurrent (int programNumber, const uint8_t* patch)
 {
-    const juce::ScopedLock sl (sendLock);
+    const juce::ScopedLock sl (getSendLock());
     auto* buffer = sysExOutBuffer.get();
 
     // Recorded before sending, sent or not: the status reply is compared against it.
     lastSentPatchCrc = computePatchCrc (buffer + crcScratchOffset, patch);
 
+    // The program number is a header byte: 7 bits, as the program change that chose it.
     const auto packed = packSysExData (buffer, patch, patchRecordSize, (uint8_t) SysExCommand::patch,
-                                       126, (uint8_t) programNumber, 0, modelByte, midiChannel);
+                                       126, (uint8_t) (programNumber & 0x7F), 0, modelByte, midiChannel);
     return sendSysExStream (buffer, packed, 0);
 }
 
@@ -227,7 +220,7 @@ bool MIDITransceiver::sendMessageBlock (const juce::MidiBuffer& block, int sendK
     if (! isSentKind (sendKind))
         return false;
 
-    const juce::ScopedLock sl (sendLock);
+    const juce::ScopedLock sl (getSendLock());
     bool refused = false;
     sendNowLocked (block, text, refused);
     return refused;
@@ -238,29 +231,35 @@ bool MIDITransceiver::sendHostSysEx (const juce::MidiMessage& message)
     juce::MidiBuffer block;
     block.addEvent (message, 0);
 
-    const juce::ScopedLock sl (sendLock);
+    const juce::ScopedLock sl (getSendLock());
     const auto now = clock.nowMs();
     if (refuseIfBusy (now))
         return true;
 
     setBusyUntil (now, now);
-    showOutputResult (scheduleOnOutputs (block, true, now, 0), sysExOutActivity, "SysEx from DAW");
+    showOutputResult (scheduleOnOutputs (block), sysExOutActivity, "SysEx from DAW");
     return false;
 }
 
 void MIDITransceiver::sendNRPN (const uint8_t* record, int source)
 {
-    const juce::ScopedLock sl (sendLock);
+    const juce::ScopedLock sl (getSendLock());
 
-    // A device opened since the last send has seen none of the cached controllers.
-    const auto opens = outputOpenCount.load();
-    if (opens != nrpnCacheOpenCount)
+    // The synthesizer's NRPN pointer belongs to the port: another instance with the same port
+    // open moves it too. The message goes to every open port, so it carries each controller
+    // that any of them lacks.
+    const auto ports = openOutputNames();
+    NrpnSendCache common;
+    for (int i = 0; i < ports.size(); ++i)
     {
-        nrpnCache.forget();
-        nrpnCacheOpenCount = opens;
+        const auto& cache = SharedSendState::nrpnCacheFor (ports[i]);
+        if (i == 0)
+            common = cache;
+        else
+            common.keepOnlyCommon (cache);
     }
 
-    const auto plan = nrpnCache.plan (record);
+    const auto plan = common.plan (record);
     const int channel = juce::jlimit (1, 16, (int) midiChannel);
 
     juce::MidiBuffer block;
@@ -280,18 +279,32 @@ void MIDITransceiver::sendNRPN (const uint8_t* record, int source)
 
     // The cache must say what the synthesizer holds: it moves only with a delivery, and a
     // refused send leaves the synthesizer's state unknown to the next one.
-    if (refused)
-        nrpnCache.forget();
-    else if (delivered)
-        nrpnCache.remember (plan);
-
-    nrpnCache.expireIfDue (clock.nowMs());
+    for (const auto& name : ports)
+    {
+        auto& cache = SharedSendState::nrpnCacheFor (name);
+        if (refused)
+            cache.forget();
+        else if (delivered)
+            cache.remember (plan);
+    }
+    SharedSendState::expireNrpnCachesIfDue (clock.nowMs());
 }
 
 void MIDITransceiver::forgetNrpnCache()
 {
-    const juce::ScopedLock sl (sendLock);
-    nrpnCache.forget();
+    const juce::ScopedLock sl (getSendLock());
+    for (const auto& name : openOutputNames())
+        SharedSendState::nrpnCacheFor (name).forget();
+}
+
+juce::StringArray MIDITransceiver::openOutputNames() const
+{
+    juce::StringArray names;
+    const juce::ScopedLock sl (kelvoOutputs.getLock());
+    for (auto* entry : kelvoOutputs)
+        if (entry->output != nullptr)
+            names.add (entry->name);
+    return names;
 }
 
 void MIDITransceiver::sendProgramChange (int programNumber)
@@ -302,6 +315,24 @@ void MIDITransceiver::sendProgramChange (int programNumber)
     sendMessageBlock (block, 4, "program change " + juce::String (programNumber));
 }
 
+void MIDITransceiver::resetTransceiverState()
+{
+    resetConnectionState();
+    receiver.reset();
+    synthNrpn = {};
+    dawNrpn = {};
+    for (auto* flag : { &midiInActivity, &midiOutActivity, &sysExOutActivity, &sysExInActivity })
+        flag->store (0);
+    requestData.clear();
+    deliveryData.clear();
+    lastSentPatchCrc = 0;
+    replyComplete = true;
+    replyOutstanding = false;
+    replyOutstandingSince = 0;
+    replyCommand = 0;
+    statusResendCount = 0;
+}
+
 //==============================================================================
 // The receiving half.
 void MIDITransceiver::receiveSysExByte (uint8_t byte)
@@ -309,7 +340,7 @@ void MIDITransceiver::receiveSysExByte (uint8_t byte)
     switch (receiver.receiveByte (byte))
     {
         case SysExReceiver::Event::packetStarted:
-            setStatusText (MidiTrafficText::receivedSysEx (receiver.getBytesBeforePacket()), synthLine);
+            setStatusText (MidiTrafficText::receivedSysEx (receiver.getBytesBeforePacket()).data(), synthLine);
             break;
         case SysExReceiver::Event::aborted:
             setStatusText ("aborted - SysEx not received correctly", synthLine);

@@ -3,8 +3,7 @@
 #include "MIDIConnection.h"
 #include "NrpnAssembler.h"
 #include "SysExReceiver.h"
-#include "NrpnSendCache.h"
-#include "PacedTiming.h"
+#include "SharedSendState.h"
 
 #include <atomic>
 #include <vector>
@@ -36,9 +35,9 @@ public:
 
     // --- sending (every message goes to every open output) ---
 
-    // Immediate: sends the block now. Paced: queues each message at start + its position in
-    // byte-times of sendRate. True when at least one output was open.
-    bool scheduleOnOutputs (const juce::MidiBuffer& block, bool immediate, uint32_t startMs, uint32_t byteOffset);
+    // Sends every message of the block now, in order, to every open output (paced packets go
+    // through schedulePacket). True when at least one output was open.
+    bool scheduleOnOutputs (const juce::MidiBuffer& block);
     // True when refused as busy.
     bool sendCommand (const juce::String& logText, uint8_t command, uint8_t argument);
     // Offset after the last packet; 0 for more than 1048575 bytes; the start offset when refused.
@@ -55,13 +54,20 @@ public:
     bool sendHostSysEx (const juce::MidiMessage& message);
 
     // The synthesizer's NRPN pointer may have moved without this link knowing (controllers
-    // 99, 98 or 6 passed through from the host): the next NRPN goes out in full.
+    // 99, 98 or 6 passed through from the host): the next NRPN goes out in full on every
+    // port this link has open.
     void forgetNrpnCache();
 
     // The lock that makes one send (busy test, busy window, sysExOutBuffer, scheduling) whole
-    // with respect to sends from other threads; the librarian holds it while it packs.
-    juce::CriticalSection& getSendLock() noexcept { return sendLock; }
+    // with respect to sends from other threads and other instances; the librarian holds it
+    // while it packs.
+    juce::CriticalSection& getSendLock() noexcept { return SharedSendState::sendLock(); }
     uint8_t* getSysExOutBuffer() noexcept { return sysExOutBuffer.get(); }
+
+    // Back to a new link's sending and receiving state (devices and settings stay): nothing
+    // gathered or completed, no NRPN assembled, no reply awaited, FIFOs empty. Only while
+    // no input, worker or timer is running.
+    void resetTransceiverState();
 
     // --- receiving and routing (worker thread only) ---
     void routeIncomingMessage (const juce::MidiMessage& message, MessageSource source);
@@ -92,26 +98,24 @@ public:
     static constexpr size_t maxStreamLength = sysExOutCapacity - 1;
 
     // The busy window guards the one synthesizer that every instance in the process talks to.
-    static uint32_t getBusyUntil() noexcept { return BusyWindow::unpack (busyWindow.load()).until; }
-    bool isBusyAt (uint32_t now) const noexcept { return BusyWindow::unpack (busyWindow.load()).covers (now); }
-    // Forgets any transfer still in the window (a fresh process state, for tests).
-    static void resetBusyWindow() noexcept { busyWindow.store (0); }
+    static uint32_t getBusyUntil() noexcept { return SharedSendState::getBusyWindow().until; }
+    bool isBusyAt (uint32_t now) const noexcept { return SharedSendState::getBusyWindow().covers (now); }
+    // A fresh process state, for tests: no transfer in the window, no port's NRPN cache.
+    static void resetBusyWindow() { SharedSendState::reset(); }
 
 protected:
     // Each of these runs with the send lock held.
     bool refuseIfBusy (uint32_t now);
-    void setBusyUntil (uint32_t now, uint32_t until) noexcept { busyWindow.store (BusyWindow { now, until }.pack()); }
+    void setBusyUntil (uint32_t now, uint32_t until) noexcept { SharedSendState::setBusyWindow ({ now, until }); }
     bool sendNowLocked (const juce::MidiBuffer& block, const juce::String& text, bool& refused);
     void showOutputResult (bool delivered, std::atomic<uint8_t>& activity, const juce::String& text);
-    bool schedulePacket (const uint8_t* data, int length, uint32_t dueMs);
+    // Queues one packet on every open output, due at dueMs and dueMicros past it.
+    bool schedulePacket (const uint8_t* data, int length, uint32_t dueMs, uint32_t dueMicros);
 
-    static std::atomic<uint64_t> busyWindow;
+    // Names of the output ports this link has open (send lock held).
+    juce::StringArray openOutputNames() const;
 
-    juce::CriticalSection sendLock;
     std::unique_ptr<uint8_t[]> sysExOutBuffer; // 1048576 packet bytes + 4089 checksum scratch
-
-    NrpnSendCache nrpnCache;
-    uint32_t nrpnCacheOpenCount = 0;
 
     // Receiver and NRPN assembly belong to this link alone: two instances in one process
     // must not complete each other's transfers or records.

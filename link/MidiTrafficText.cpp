@@ -1,5 +1,7 @@
 #include "MidiTrafficText.h"
 
+#include <cstdio>
+
 namespace MidiTrafficText
 {
 juce::String noteName (int note)
@@ -42,9 +44,11 @@ juce::String describe (const juce::MidiMessage& m)
     return text;
 }
 
-juce::String receivedSysEx (int bytesBefore)
+std::array<char, 64> receivedSysEx (int bytesBefore)
 {
-    return "Received SysEx... " + juce::String (bytesBefore) + " bytes";
+    std::array<char, 64> text {};
+    std::snprintf (text.data(), text.size(), "Received SysEx... %d bytes", bytesBefore);
+    return text;
 }
 
 juce::String sysExFromHost (int length)

@@ -2,6 +2,8 @@
 
 #include <JuceHeader.h>
 
+#include <array>
+
 // The traffic texts of the status lines for MIDI that passes through the link.
 namespace MidiTrafficText
 {
@@ -17,6 +19,8 @@ juce::String describe (const juce::MidiMessage& message);
 // "data received" stands in on the receiving line for messages without a text of their own.
 inline const char* dataReceived() noexcept { return "data received"; }
 
-juce::String receivedSysEx (int bytesBefore);
+// Built without allocating: it is shown for every packet of a transfer, tens of thousands of
+// times for a bulk download.
+std::array<char, 64> receivedSysEx (int bytesBefore);
 juce::String sysExFromHost (int length);
 } // namespace MidiTrafficText

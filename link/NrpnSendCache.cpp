@@ -31,12 +31,9 @@ void NrpnSendCache::forget() noexcept
     cached = { nothingCached, nothingCached, nothingCached };
 }
 
-void NrpnSendCache::expireIfDue (uint32_t now) noexcept
+void NrpnSendCache::keepOnlyCommon (const NrpnSendCache& other) noexcept
 {
-    // Elapsed time as an unsigned difference stays right across the counter's wrap.
-    if ((uint32_t) (now - resetTime) > expiryMs)
-    {
-        forget();
-        resetTime = now;
-    }
+    for (size_t i = 0; i < cached.size(); ++i)
+        if (cached[i] != other.cached[i])
+            cached[i] = nothingCached;
 }

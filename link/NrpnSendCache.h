@@ -25,14 +25,12 @@ public:
     void remember (const Plan& plan) noexcept;
     void forget() noexcept;
 
-    // Forgets the cache when more than 450 ms have passed since it was last forgotten here,
-    // so the full four-controller form goes out regularly while sending goes on.
-    void expireIfDue (uint32_t now) noexcept;
+    // Keeps a controller cached only where the other cache holds the same value: a message
+    // that goes to several ports must carry every controller that one of them lacks.
+    void keepOnlyCommon (const NrpnSendCache& other) noexcept;
 
     static constexpr uint8_t nothingCached = 255;
-    static constexpr uint32_t expiryMs = 450;
 
 private:
     std::array<uint8_t, 3> cached { nothingCached, nothingCached, nothingCached };
-    uint32_t resetTime = 0;
 };

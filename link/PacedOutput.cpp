@@ -41,20 +41,20 @@ void PacedOutput::sendNow (const juce::MidiMessage& message)
     sendOnPort (message);
 }
 
-void PacedOutput::schedule (juce::MidiMessage message, uint32_t dueMs)
+void PacedOutput::schedule (juce::MidiMessage message, uint32_t dueMs, uint32_t dueMicros)
 {
     {
         const std::lock_guard<std::mutex> lock (queueLock);
 
         // Transfers are handed over in time order, so this is an append; an earlier due time
         // goes after every packet not later than it.
-        if (queue.empty() || ! isBefore (dueMs, queue.back().due))
-            queue.push_back ({ dueMs, std::move (message) });
+        if (queue.empty() || ! isBeforePacket (dueMs, dueMicros, queue.back()))
+            queue.push_back ({ dueMs, dueMicros, std::move (message) });
         else
         {
             auto pos = std::upper_bound (queue.begin(), queue.end(), dueMs,
-                                         [] (uint32_t t, const Packet& p) { return isBefore (t, p.due); });
-            queue.insert (pos, { dueMs, std::move (message) });
+                                         [dueMicros] (uint32_t t, const Packet& p) { return isBeforePacket (t, dueMicros, p); });
+            queue.insert (pos, { dueMs, dueMicros, std::move (message) });
         }
 
         if (useThread && sender == nullptr && ! stopping)
@@ -90,11 +90,26 @@ size_t PacedOutput::getNumQueued() const
     return queue.size();
 }
 
+void PacedOutput::dropQueued()
+{
+    const std::lock_guard<std::mutex> lock (queueLock);
+    queue.clear();
+}
+
 void PacedOutput::runSender()
 {
     using namespace std::chrono;
     std::unique_lock<std::mutex> lock (queueLock);
     auto lastSend = steady_clock::time_point();
+
+    // The millisecond counter ticks on the steady clock's whole milliseconds, so a due time
+    // on the counter is a point on the steady clock: the start of the millisecond at which the
+    // counter reaches it, plus the packet's microseconds.
+    auto steadyDue = [this] (const Packet& p, steady_clock::time_point steadyNow) -> steady_clock::time_point
+    {
+        const int32_t ahead = (int32_t) (p.due - clock.nowMs());
+        return floor<milliseconds> (steadyNow) + milliseconds (ahead) + microseconds (p.micros);
+    };
 
     while (! stopping)
     {
@@ -104,23 +119,18 @@ void PacedOutput::runSender()
             continue;
         }
 
-        // The millisecond counter ticks on the steady clock's whole milliseconds, so sleeping
-        // to the boundary at which it reaches the due time wakes right when the packet is due
-        // instead of up to a millisecond late. While packets follow each other closely the
-        // thread wakes at most every minWakeGap and sends everything due by then: a wake-up
-        // costs more than sending, and a packet is then at most a millisecond late.
+        // While packets follow each other closely the thread wakes at most every minWakeGap
+        // and sends everything due by then: a wake-up costs more than sending.
         const auto steadyNow = steady_clock::now();
-        const int32_t wait = (int32_t) (queue.front().due - clock.nowMs());
-        if (wait > 0 || steadyNow < lastSend + minWakeGap)
+        const auto dueAt = steadyDue (queue.front(), steadyNow);
+        if (steadyNow < dueAt || steadyNow < lastSend + minWakeGap)
         {
-            const steady_clock::time_point dueAt = floor<milliseconds> (steadyNow) + milliseconds (juce::jmax (0, (int) wait));
             queueChanged.wait_until (lock, std::max (dueAt, lastSend + minWakeGap));
             continue;
         }
 
         lastSend = steadyNow;
-        const auto now = clock.nowMs();
-        while (! stopping && ! queue.empty() && ! isBefore (now, queue.front().due))
+        while (! stopping && ! queue.empty() && ! (steadyNow < steadyDue (queue.front(), steadyNow)))
         {
             auto message = std::move (queue.front().message);
             queue.pop_front();

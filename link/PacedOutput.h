@@ -31,20 +31,31 @@ public:
     void sendNow (const juce::MidiMessage& message);
 
     // Queues a message to go out when the clock reaches dueMs, and wakes the sending thread.
-    void schedule (juce::MidiMessage message, uint32_t dueMs);
+    // dueMicros (0..999) places it within that millisecond: the sending thread waits for it,
+    // while deliverDue, on a millisecond clock, takes the whole millisecond as due.
+    void schedule (juce::MidiMessage message, uint32_t dueMs, uint32_t dueMicros = 0);
 
     // Sends, in order, every queued message whose due time is not after now; returns how many.
     int deliverDue (uint32_t now);
 
     size_t getNumQueued() const;
+
+    // Drops every packet not sent yet.
+    void dropQueued();
     bool usesSendingThread() const noexcept { return useThread; }
 
 private:
     struct Packet
     {
         uint32_t due;
+        uint32_t micros;
         juce::MidiMessage message;
     };
+
+    static bool isBeforePacket (uint32_t due, uint32_t micros, const Packet& p) noexcept
+    {
+        return isBefore (due, p.due) || (due == p.due && micros < p.micros);
+    }
 
     class Sender;
     void runSender();
@@ -64,7 +75,9 @@ private:
 
     std::unique_ptr<Sender> sender;
 
-    static constexpr std::chrono::milliseconds minWakeGap { 2 };
+    // While packets follow each other closely the thread wakes at most this often and sends
+    // everything due by then: a packet is at most this late.
+    static constexpr std::chrono::microseconds minWakeGap { 200 };
 
     JUCE_DECLARE_NON_COPYABLE (PacedOutput)
 };

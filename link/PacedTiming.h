@@ -24,6 +24,14 @@ inline uint32_t pacedDueTime (uint32_t now, uint64_t byteOffset, uint32_t rate) 
     return now + pacedStartDelayMs + byteTimeMs (byteOffset, rate);
 }
 
+// The part of a millisecond, in microseconds (0..999), that pacedDueTime leaves out. At the
+// fastest rate a packet takes less than a millisecond, and whole milliseconds alone would
+// bunch packets together and put the end of a patch transfer off by up to a millisecond.
+inline uint32_t pacedDueMicros (uint64_t byteOffset, uint32_t rate) noexcept
+{
+    return (uint32_t) ((byteOffset * 1000000u / (rate > 0 ? rate : 1u)) % 1000u);
+}
+
 // The span of time in which every send to the synthesizer is refused: from the moment the
 // last send was handed over to the due time of its last packet. Keeping the start as well as
 // the end makes a stale window harmless: a counter compared only against its end would read

@@ -86,6 +86,15 @@ void RequestSlot::finish (uint64_t g)
     }
 }
 
+void RequestSlot::clear()
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    ++generation;
+    pending.store (false);
+    kind.store (0);
+    payload.clear();
+}
+
 std::vector<uint8_t> RequestSlot::copyPayload()
 {
     const std::lock_guard<std::mutex> sl (lock);

@@ -55,6 +55,9 @@ public:
     // Worker: empties the slot if it still holds the request of that generation.
     void finish (uint64_t generation);
 
+    // Empties the slot whatever it holds.
+    void clear();
+
     // A copy of the waiting payload (kind 6 packed as it will go out).
     std::vector<uint8_t> copyPayload();
 

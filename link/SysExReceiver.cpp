@@ -10,6 +10,14 @@ void SysExReceiver::dropTransfer() noexcept
     packetStart = -1;
 }
 
+void SysExReceiver::reset() noexcept
+{
+    dropTransfer();
+    complete.clear();
+    bytesBeforePacket = 0;
+    completedCommand = 0;
+}
+
 SysExReceiver::Event SysExReceiver::receiveByte (uint8_t x)
 {
     Event event = Event::none;

@@ -37,6 +37,9 @@ public:
     uint8_t getCompletedCommand() const noexcept { return completedCommand; }
 
     size_t getFillSize() const noexcept { return fill.size(); }
+
+    // Back to a new receiver's state: nothing gathered, nothing completed.
+    void reset() noexcept;
     bool isInsidePacket() const noexcept { return packetStart >= 0; }
 
 private:

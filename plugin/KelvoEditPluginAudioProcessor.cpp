@@ -96,8 +96,7 @@ juce::String parameterIdFor (const juce::String& name)
     return name.trim().removeCharacters (" ");
 }
 
-// Parses the state block's XML. The text is copied behind a few zero bytes first: JUCE's
-// UTF-8 reader can step past the end of a damaged multi-byte sequence, and the host's
+// Parses the state block's XML, from a copy of the text that ends in zero bytes: the host's
 // buffer must never be read beyond its size.
 std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int size)
 {
@@ -115,6 +114,12 @@ std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int size)
     const int n = juce::jmin (length, size - 8);
     juce::HeapBlock<char> text ((size_t) n + 8, true);
     std::memcpy (text.get(), bytes + 8, (size_t) n);
+
+    // The XML reader steps over a damaged multi-byte sequence without looking for the end of
+    // the text, past the string's own buffer. The plug-in only ever writes valid UTF-8, so a
+    // text that is not is a damaged block.
+    if (! juce::CharPointer_UTF8::isValidString (text.get(), n))
+        return nullptr;
 
     return juce::parseXML (juce::String::fromUTF8 (text.get(), n));
 }

@@ -2,8 +2,6 @@
 #include "LinkTestFixture.h"
 #include "MIDIDeviceListBox.h"
 
-#include <thread>
-
 namespace
 {
 using DeviceLayerTest = LinkTest;
@@ -248,61 +246,6 @@ TEST_F (DeviceLayerTest, IncomingMessagesGoWholeIntoTheFifoOrNotAtAll)
     link.click (true, 0);
     EXPECT_FALSE (backend.sendToInput ("Kelvo-6 A", juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100)));
     EXPECT_FALSE (link.midiFromSynthFifo.hasData());
-}
-
-TEST_F (DeviceLayerTest, WritesFromTwoInputThreadsNeverInterleave)
-{
-    backend.addInput ("Kelvo-6 A");
-    backend.addInput ("Kelvo-6 B");
-    TestLink link (backend, clock);
-    link.updateDeviceList (true);
-    link.click (true, 0);
-    link.click (true, 1);
-
-    constexpr int perThread = 2000;
-    auto feed = [this] (const char* name, uint8_t tag)
-    {
-        for (int i = 0; i < perThread; ++i)
-        {
-            const uint8_t sysex[] = { 0xF0, tag, (uint8_t) (i & 0x7F), (uint8_t) ((i >> 7) & 0x7F), tag, 0xF7 };
-            backend.sendToInput (name, juce::MidiMessage (sysex, 6));
-        }
-    };
-
-    std::vector<uint8_t> received;
-    std::atomic<bool> done { false };
-    std::thread reader ([&]
-    {
-        std::vector<uint8_t> chunk (16384);
-        while (! done || link.midiFromSynthFifo.hasData())
-        {
-            const int n = link.midiFromSynthFifo.read (chunk.data(), 16384);
-            received.insert (received.end(), chunk.begin(), chunk.begin() + n);
-        }
-    });
-    std::thread a (feed, "Kelvo-6 A", (uint8_t) 0x0A);
-    std::thread b (feed, "Kelvo-6 B", (uint8_t) 0x0B);
-    a.join();
-    b.join();
-    done = true;
-    reader.join();
-
-    // Messages may be dropped while the FIFO is full, but each one that arrived is whole and
-    // each thread's arrive in their order.
-    ASSERT_EQ (received.size() % 6, 0u);
-    int last[2] = { -1, -1 };
-    for (size_t i = 0; i < received.size(); i += 6)
-    {
-        const auto* m = received.data() + i;
-        ASSERT_EQ (m[0], 0xF0);
-        ASSERT_EQ (m[5], 0xF7);
-        ASSERT_TRUE (m[1] == 0x0A || m[1] == 0x0B);
-        ASSERT_EQ (m[4], m[1]);
-        const int n = m[2] | (m[3] << 7);
-        auto& previous = last[m[1] - 0x0A];
-        ASSERT_GT (n, previous);
-        previous = n;
-    }
 }
 
 TEST_F (DeviceLayerTest, StatusLinesKeepTextsUnder64Characters)

@@ -120,6 +120,36 @@ TEST (HostParameters, EncodingsAreExactInversesOverTheWholeRange)
     }
 }
 
+TEST (HostParameters, EveryParameterTakesTheSynthsEndsAndCentreAndSendsThemBackExactly)
+{
+    // The class of each parameter decides both its range and its encoding; a parameter read
+    // with the wrong one shows the synthesizer's 0 as a limit, or sends another value back.
+    TestProcessor p;
+    for (int i = 0; i < KelvoEditPluginAudioProcessor::numHostParameters; ++i)
+    {
+        auto* param = p->getHostParameter (i);
+        const int object = param->objectNumber, number = param->parameterNumber;
+        const bool pitch = number == 1 && (object == 3 || object == 10 || object == 17);
+        const bool bipolar = (object >= 1 && (number == 5 || number == 20 || number == 26)) || (object == 1 && number == 1);
+        const int minimum = bipolar ? -4095 : 0, maximum = pitch ? 12000 : 4095;
+        ASSERT_EQ (param->getRange().getStart(), minimum) << i;
+        ASSERT_EQ (param->getRange().getEnd(), maximum) << i;
+
+        for (int synthValue : { minimum, (minimum + maximum) / 2, maximum })
+        {
+            const int raw = pitch ? synthValue : synthValue + 8192;
+            const Record fromSynth { (uint8_t) object, (uint8_t) number, (uint8_t) (raw >> 7), (uint8_t) (raw & 0x7F) };
+            param->setFromSynth (fromSynth.data());
+            EXPECT_EQ (param->get(), synthValue) << param->getName (100) << " at " << synthValue;
+
+            Record sent;
+            param->encodeRecord (param->get(), sent.data());
+            EXPECT_EQ (sent, fromSynth) << param->getName (100) << " at " << synthValue;
+        }
+    }
+    EXPECT_TRUE (drainRecords (*p).empty());
+}
+
 TEST (HostParameters, SynthValueMovesTheParameterWithoutSendingItBack)
 {
     TestProcessor p;

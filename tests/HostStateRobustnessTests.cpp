@@ -97,6 +97,8 @@ TEST (HostStateRobustness, BadBlocksChangeNoPresetButStillReloadTheLink)
     wrongMagic[0] ^= 0x01;
     auto cut = good;
     cut.resize (good.size() / 2); // length field now names bytes that are not there
+    auto notUtf8 = good; // one byte in the middle of a preset's text
+    notUtf8[(size_t) goodText.indexOf ("PATCH_40") + 8 + 200] = 0xFF;
 
     const uint8_t shortBytes[] = { 0x56, 0x43, 0x32, 0x21, 0x10, 0, 0, 0 };
     std::array<uint8_t, 4> wrongSize {};
@@ -113,6 +115,7 @@ TEST (HostStateRobustness, BadBlocksChangeNoPresetButStillReloadTheLink)
         { "cut in the middle", cut },
         { "not XML", block (magic, 11, "hello world") },
         { "empty text", block (magic, 1, "") },
+        { "a byte that is not UTF-8 amid a whole state", notUtf8 },
         { "invalid UTF-8 at the end", [] { Bytes b = block (magic, 3, ""); b.pop_back(); b.insert (b.end(), { '<', 'a', 0xF0 }); return b; }() },
         { "XML of nothing", block (magic, 2, "<>") },
         { "presets of the wrong size", patchState ([&] (int) { return juce::MemoryBlock (wrongSize.data(), 4).toBase64Encoding(); }) },

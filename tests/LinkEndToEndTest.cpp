@@ -1,3 +1,4 @@
+#include "CoreTestSupport.h"
 #include "KelvoPluginParameter.h"
 #include "LinkHarness.h"
 #include "PatchFieldMap.h"
@@ -335,6 +336,27 @@ TEST_F (LinkEndToEnd, LiveScreenshotsChainOnTheEditTab)
     EXPECT_EQ (h.lastDelivery()->data, h.sim.screen());
 }
 
+TEST_F (LinkEndToEnd, ASilentSynthIsAskedForAScreenshotOnceASecond)
+{
+    h.link.liveScreenshotFlag = true;
+    h.link.setShownTab (0);
+    h.simAnswers = false;
+
+    for (int step = 0; step < 500; ++step) // 5 s of passes, 10 ms apart
+    {
+        h.pass();
+        h.clock.advance (10);
+    }
+
+    std::vector<uint32_t> times, gaps;
+    for (const auto& sent : h.sent)
+        if (sent.bytes.size() > 8 && sent.bytes[0] == 0xF0 && sent.bytes[7] == 16)
+            times.push_back (sent.at);
+    for (size_t i = 1; i < times.size(); ++i)
+        gaps.push_back (times[i] - times[i - 1]);
+    EXPECT_EQ (gaps, (std::vector<uint32_t> { 1010, 1010, 1010, 1010 }));
+}
+
 TEST_F (LinkEndToEnd, HostAutomationReachesTheSynthAsNrpn)
 {
     auto* level = h.processor->getHostParameter (10); // "OSC1 Level", object 2 parameter 1
@@ -658,4 +680,160 @@ TEST_F (LinkEndToEnd, AScreenshotThatDecodesShortIsShownAndNotDrawn)
     h.tick();
     EXPECT_EQ (h.link.getStatusText (0), "bitmap  - incorrect num of byes decoded: 4095");
     EXPECT_TRUE (h.view.deliveries.empty());
+}
+
+TEST_F (LinkEndToEnd, ASweepOfEveryHostParameterLeavesTheSynthsPatchIdenticalToTheEditBuffer)
+{
+    const auto before = h.editBuffer();
+    ASSERT_EQ (h.sim.currentPatch(), before);
+    const auto transfers = h.sim.receivedTransfers().size();
+
+    for (int i = 0; i < KelvoEditPluginAudioProcessor::numHostParameters; ++i)
+    {
+        auto* p = h.processor->getHostParameter (i);
+        const auto range = p->getRange();
+        for (int value : { range.getStart(), range.getEnd(), (range.getStart() + 3 * range.getEnd()) / 4 })
+            coretest::hostSets (*p, value);
+        h.settle();
+    }
+
+    EXPECT_EQ (h.sim.receivedTransfers().size(), transfers); // NRPN only, no patch transfer
+    const auto buffer = h.editBuffer();
+    EXPECT_NE (buffer, before);
+    EXPECT_EQ (h.sim.currentPatch(), buffer);
+}
+
+TEST_F (LinkEndToEnd, KnobMovesAtTheSlowestRateCauseNoPatchTransferAndNoRefusal)
+{
+    // At 3044 bytes per second a whole patch keeps the link busy for 1.8 s. Knob moves reach
+    // the synthesizer and the edit buffer alike, so the status polls between and after them
+    // must find the two equal and send nothing.
+    h.processor->pluginSettings.setInt (SettingId::MIDIsendRate, 7);
+    ASSERT_EQ (h.link.sendRate.load(), 3044u);
+    const auto patchSends = h.sentSysExWithCommand (50).size();
+    const auto transfers = h.sim.receivedTransfers().size();
+    const auto polls = h.sim.receivedCommands().size();
+    h.statusHistory[1].clear();
+
+    const uint8_t knobs[][2] = { { 2, 1 }, { 24, 1 }, { 0, 20 }, { 9, 80 }, { 31, 26 }, { 0, 5 } };
+    auto runFor = [this] (uint32_t ms)
+    {
+        for (uint32_t t = 0; t < ms; t += 10)
+        {
+            h.pass();
+            if (t % 40 == 0)
+                h.tick();
+            h.clock.advance (10);
+        }
+    };
+
+    for (int move = 0; move < 60; ++move)
+    {
+        const auto* knob = knobs[move % 6];
+        const int raw = 8192 + (move * 397) % 4096;
+        const uint8_t record[4] = { knob[0], knob[1], (uint8_t) (raw >> 7), (uint8_t) (raw & 0x7F) };
+        ASSERT_TRUE (h.link.queueParameterRecord (RequestKind::parameterRecord, record));
+        runFor (100);
+    }
+    runFor (3000);
+
+    EXPECT_GE (h.sim.receivedCommands().size(), polls + 8); // the polls went on meanwhile
+    EXPECT_EQ (h.sentSysExWithCommand (50).size(), patchSends);
+    EXPECT_FALSE (h.statusHistory[1].contains ("Already busy sending!"));
+    EXPECT_EQ (h.sim.receivedNrpns().size(), 60u);
+    EXPECT_EQ (h.sim.currentPatch(), h.editBuffer());
+
+    // A rename is a difference the synthesizer has not seen: the next poll sends it.
+    Bytes name (17, 0);
+    std::memcpy (name.data(), "Slow Link       ", 16);
+    ASSERT_TRUE (h.link.queueRequest (RequestKind::renamePreset, name.data(), 17));
+    runFor (1100);
+    h.settle();
+    EXPECT_EQ (h.sim.receivedTransfers().size(), transfers + 1);
+    EXPECT_EQ (SimRecord::nameOf (h.sim.currentPatch().data()), "Slow Link       ");
+}
+
+namespace
+{
+// An editor that the host closes while a delivery runs (a save dialog's modal loop): it
+// detaches itself inside deliver, and counts every call that reaches it afterwards.
+class ClosingEditorView final : public LinkEditorView
+{
+public:
+    explicit ClosingEditorView (MIDIProcessor& l) : link (l) {}
+
+    bool hasPages() const override { return called(); }
+    void showTraffic (int, const juce::String&) override { called(); }
+    void setRequestPendingLed (bool) override { called(); }
+    void flashMidiInLed() override { called(); }
+    void flashMidiOutLed() override { called(); }
+    void flashSysExOutLed() override { called(); }
+    void flashSysExInLed() override { called(); }
+    void tickIndicators() override { called(); }
+    void loadSettings() override { called(); }
+    void repaintSettingsPage() override { called(); }
+    bool hasEditPage() const override { return called(); }
+    void selectPresetItem (int) override { called(); }
+    void loadControlsFromPatch() override { called(); }
+    void refreshIfChanged() override { called(); }
+    void updateValueDisplay() override { called(); }
+    void deliver (DeliveryKind, const uint8_t*, size_t) override
+    {
+        called();
+        ++deliveries;
+        link.detachEditor();
+        closed = true;
+    }
+
+    MIDIProcessor& link;
+    bool closed = false;
+    int deliveries = 0;
+    mutable int callsAfterClose = 0;
+
+private:
+    bool called() const
+    {
+        if (closed)
+            ++callsAfterClose;
+        return true;
+    }
+};
+} // namespace
+
+TEST_F (LinkEndToEnd, AnEditorClosedInsideADeliveryIsNeverCalledAgain)
+{
+    ClosingEditorView closing (h.link);
+    h.link.attachEditor (&closing);
+    h.link.setShownTab (3);
+    h.link.requestRefresh(); // a panel reload and traffic are due in the same tick
+
+    ASSERT_TRUE (h.request (RequestKind::requestInfo)); // runs, parses and ticks once
+    EXPECT_EQ (closing.deliveries, 1);
+    EXPECT_TRUE (closing.closed);
+    EXPECT_EQ (closing.callsAfterClose, 0);
+    EXPECT_FALSE (h.link.deliveryPending.load());
+
+    // The link goes on without an editor.
+    h.clock.advance (1001);
+    h.tick();
+    h.settle();
+    EXPECT_EQ (closing.callsAfterClose, 0);
+}
+
+TEST_F (LinkEndToEnd, AProgramNumberAbove127StaysSevenBitsInEveryPacket)
+{
+    ASSERT_TRUE (h.request (RequestKind::programChange, { 0x85 }));
+    EXPECT_EQ (h.sim.currentProgram(), 5);
+    const auto transfers = h.sim.receivedTransfers().size();
+    ASSERT_TRUE (h.request (RequestKind::sendEditBuffer));
+
+    const auto packets = h.sentSysExWithCommand (50);
+    ASSERT_FALSE (packets.empty());
+    for (const auto& packet : packets)
+        for (size_t i = 1; i + 1 < packet.size(); ++i)
+            ASSERT_LT (packet[i], 0x80) << "byte " << i;
+    ASSERT_EQ (h.sim.receivedTransfers().size(), transfers + 1);
+    EXPECT_TRUE (h.sim.receivedTransfers().back().stored);
+    EXPECT_EQ (h.sim.receivedTransfers().back().x2, 5);
+    EXPECT_EQ (h.sim.currentPatch(), h.editBuffer());
 }

@@ -23,6 +23,6 @@ TEST (MidiTrafficText, TextsOfEachMessageClass)
     for (const auto& c : cases)
         EXPECT_EQ (MidiTrafficText::describe (c.message), juce::String (c.text));
 
-    EXPECT_EQ (MidiTrafficText::receivedSysEx (174), "Received SysEx... 174 bytes");
+    EXPECT_STREQ (MidiTrafficText::receivedSysEx (174).data(), "Received SysEx... 174 bytes");
     EXPECT_EQ (MidiTrafficText::sysExFromHost (12), "SyEx data received 12 bytes");
 }

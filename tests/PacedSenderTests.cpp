@@ -1,4 +1,6 @@
+#include "KelvoSim.h"
 #include "LinkTestFixture.h"
+#include "SysExProtocol.h"
 #include "RecordCrc.h"
 #include "SysExCodec.h"
 
@@ -312,15 +314,58 @@ TEST_F (PacedSenderTest, NrpnCacheIsForgottenWheneverTheSynthesizerMayHaveMissed
     link->openDevice (false, 0);
     EXPECT_EQ (sendAndCount (b), 4u);
 
-    // Each link keeps its own cache.
+    // Another link on another port keeps its own cache and leaves this one alone.
     VirtualMidiBackend otherPorts;
-    otherPorts.addOutput (synthOut);
+    otherPorts.addOutput ("Kelvo-6 MIDI 3");
     TestLink other (otherPorts, clock);
     other.updateDeviceList (false);
     other.openDevice (false, 0);
     other.sendNRPN (b, 1);
-    EXPECT_EQ (otherPorts.takeSentMessages (synthOut).size(), 4u);
+    EXPECT_EQ (otherPorts.takeSentMessages ("Kelvo-6 MIDI 3").size(), 4u);
     EXPECT_EQ (sendAndCount (b), 1u);
+}
+
+TEST_F (PacedSenderTest, InstancesSharingAnOutputNeverLandOnEachOthersParameter)
+{
+    // Two instances with the same output open: the synthesizer's NRPN pointer is the port's,
+    // so each instance must send the controllers that the other one moved.
+    openOutput();
+    TestLink other (backend, clock);
+    other.updateDeviceList (false);
+    other.openDevice (false, 0);
+
+    const struct
+    {
+        TestLink* from;
+        std::array<uint8_t, 4> record;
+    } steps[] = {
+        { link.get(), { 5, 12, 64, 0 } }, { link.get(), { 5, 12, 64, 1 } }, { &other, { 5, 13, 64, 0 } },
+        { link.get(), { 5, 12, 64, 2 } }, { &other, { 5, 13, 64, 3 } },     { &other, { 7, 13, 64, 3 } },
+        { link.get(), { 5, 12, 65, 4 } },
+    };
+
+    KelvoSim synth (sysExManufacturerId);
+    for (const auto& step : steps)
+    {
+        step.from->sendNRPN (step.record.data(), 1);
+        for (const auto& m : backend.takeSentMessages (synthOut))
+            synth.receive (bytesOf (m));
+        clock.advance (10);
+    }
+
+    ASSERT_EQ (synth.receivedNrpns().size(), std::size (steps));
+    for (size_t i = 0; i < std::size (steps); ++i)
+    {
+        const auto& got = synth.receivedNrpns()[i];
+        EXPECT_EQ ((std::array<uint8_t, 4> { got.object, got.parameter, got.msb, got.lsb }), steps[i].record) << i;
+    }
+
+    // A third instance opening the port: nothing about it is known any more.
+    TestLink third (backend, clock);
+    third.updateDeviceList (false);
+    third.openDevice (false, 0);
+    link->sendNRPN (steps[6].record.data(), 1);
+    EXPECT_EQ (backend.takeSentMessages (synthOut).size(), 4u);
 }
 
 TEST_F (PacedSenderTest, ProgramChangesAndMessageKinds)

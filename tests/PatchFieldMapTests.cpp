@@ -57,11 +57,16 @@ PatchFieldChange apply (std::vector<uint8_t>& patch, int object, int parameter, 
 
 TEST (TimeCurve, FallsFromItsCeilingToNine)
 {
-    EXPECT_EQ (timeCurve (-5), 312076);
-    EXPECT_EQ (timeCurve (0), 312076);
-    EXPECT_EQ (timeCurve (1), 311286);
-    EXPECT_EQ (timeCurve (4095), 9);
-    EXPECT_EQ (timeCurve (8191), 9);
+    // Exact values along the curve: a changed constant moves at least one of them.
+    const struct
+    {
+        int32_t v, stored;
+    } points[] = {
+        { -5, 312076 }, { 0, 312076 }, { 1, 311286 }, { 10, 304269 }, { 100, 242239 }, { 1000, 24780 },
+        { 2048, 1742 }, { 2500, 554 },  { 3000, 156 },  { 4000, 12 },     { 4095, 9 },     { 8191, 9 },
+    };
+    for (const auto& p : points)
+        EXPECT_EQ (timeCurve (p.v), p.stored) << p.v;
 
     for (int v = 1; v <= 4095; ++v)
         ASSERT_LE (timeCurve (v), timeCurve (v - 1)) << v;

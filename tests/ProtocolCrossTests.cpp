@@ -1,7 +1,9 @@
-// The plug-in's SysEx codec and screenshot decoder paired with the simulated synthesizer,
-// whose codec and screen encoder are written apart from the plug-in's. What one side packs
-// the other must read back byte for byte, in both directions.
+// The plug-in's SysEx codec, screenshot decoder and patch field map paired with the simulated
+// synthesizer, whose codec, screen encoder and field map are written apart from the plug-in's.
+// What one side packs the other must read back byte for byte, in both directions, and a
+// parameter change must leave the same patch on both sides.
 
+#include "PatchFieldMap.h"
 #include "RecordCrc.h"
 #include "ScreenshotDecoder.h"
 #include "SysExCodec.h"
@@ -9,11 +11,14 @@
 
 #include "KelvoSim.h"
 #include "SimCodec.h"
+#include "SimFieldMap.h"
+#include "SimRecord.h"
 #include "SimScreenEncoder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -267,4 +272,38 @@ TEST_F (ProtocolCross, ScreenshotsDecodeToTheSimScreen)
         EXPECT_TRUE (std::equal (screens[k].begin(), screens[k].end(), stream.begin()));
         EXPECT_EQ (readU32 (stream.data() + screenshotImageSize), computeRecordCrc (screens[k].data(), screenshotImageSize));
     }
+}
+
+TEST (FieldMapCross, EveryParameterChangeLeavesTheSamePatchInThePlugInAndTheSim)
+{
+    // Every object and parameter number at the values where the conversions turn: the limits
+    // of each rule, either side of the offset, the pitch ceiling and the ends of the range.
+    // The patch starts as noise, so bias fields and neighbouring bytes are not zero.
+    Bytes start = randomBytes (4096, 11);
+    SimRecord::stamp (SimRecord::Kind::patch, start.data());
+    const int raws[] = { 0, 8192 - 34, 8192 - 33, 8192, 8193, 8192 + 9, 8192 + 50, 8192 + 90,
+                         8192 + 256, 8192 + 4095, 8192 + 4096, 12001, 16383 };
+
+    int differing = 0, stored = 0;
+    for (int object = 0; object <= 36; ++object)
+    {
+        for (int parameter = 0; parameter < 128; ++parameter)
+        {
+            for (int raw : raws)
+            {
+                std::array<uint8_t, 4096> plugIn, synth;
+                std::copy (start.begin(), start.end(), plugIn.begin());
+                synth = plugIn;
+                const uint8_t record[4] = { (uint8_t) object, (uint8_t) parameter, (uint8_t) (raw >> 7), (uint8_t) (raw & 0x7F) };
+                applyParameterRecord (plugIn.data(), record);
+                stored += SimFieldMap::apply (synth.data(), object, parameter, record[2], record[3]) ? 1 : 0;
+                // The header is each side's own stamp; the name and body must agree.
+                if (! std::equal (plugIn.begin() + 8, plugIn.end(), synth.begin() + 8) && ++differing <= 5)
+                    ADD_FAILURE() << "object " << object << " parameter " << parameter << " raw " << raw;
+            }
+        }
+    }
+    EXPECT_EQ (differing, 0);
+    // 33 blocks of 39 fields and the global block's 55.
+    EXPECT_EQ (stored, (33 * 39 + 55) * (int) std::size (raws));
 }

@@ -4,7 +4,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 ./tools/deps.sh
-jobs="$(nproc)"
+jobs="${KELVO_JOBS:-$(nproc)}"
 
 cmake -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$jobs"

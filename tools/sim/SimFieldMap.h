@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-// The sim's own, deliberately small map from an NRPN parameter (object, parameter) to a field
-// of its current patch: object-block parameters 1 (main value, less the block's bias field),
-// 5, 10, 11, 25, 70 and 80, and global (object 0) LFO rates 4..7, LFO waveforms 80..83,
-// EG attacks 20..23, EG sustains 36..39 and parameters 52 and 64..67. Anything else is not
-// stored by the sim. Stateless.
+// The sim's own map from an NRPN parameter (object, parameter) to a field of its current
+// patch, as the synthesizer stores it: every field of the global block (four LFOs, four EGs
+// and the global parameters 52, 53, 54 and 64..67) and the 39 fields of each object block
+// (parameter 1 as the main value less the block's bias field). Anything else is not stored.
+// Stateless.
 class SimFieldMap
 {
 public:
