@@ -28,7 +28,9 @@ bool writeReplacing (const juce::File& target, const void* data, size_t size)
     }
 
     written = written && temp.getSize() == (juce::int64) size;
-    if (! written || ! temp.moveFileTo (target))
+    // Replaced by a rename over the old file, never by deleting it first: there is no moment
+    // at which neither the old nor the new file is there.
+    if (! written || ! temp.replaceFileIn (target))
     {
         temp.deleteFile();
         return false;
