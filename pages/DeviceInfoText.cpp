@@ -1,5 +1,7 @@
 #include "DeviceInfoText.h"
 
+#include "RecordCrc.h"
+
 namespace DeviceInfoText
 {
 namespace
@@ -7,7 +9,6 @@ namespace
 const char* const makerLine = "(c) " KELVO_VENDOR_STRING ". All rights reserved.\n";
 const char* const makerAddress = "https://www.kelvo-instruments.example";
 
-uint32_t u32 (const uint8_t* p) { return (uint32_t) p[0] | ((uint32_t) p[1] << 8) | ((uint32_t) p[2] << 16) | ((uint32_t) p[3] << 24); }
 uint16_t u16 (const uint8_t* p) { return (uint16_t) (p[0] | (p[1] << 8)); }
 
 juce::String hex (uint32_t value, int digits)
@@ -41,10 +42,10 @@ juce::String build (const uint8_t* r, size_t size)
         return text;
 
     text << "\nSystem identifier (3 words):\n";
-    text << (hex (u32 (r), 8) + "-" + hex (u32 (r + 4), 1) + "-" + hex (u32 (r + 8), 1)).toUpperCase();
+    text << hex (readU32 (r), 8) << "-" << hex (readU32 (r + 4), 1) << "-" << hex (readU32 (r + 8), 1);
 
-    const bool hasBlock = u32 (r + 120) == blockMagic;
-    const uint32_t version = u32 (r + 128);
+    const bool hasBlock = readU32 (r + 120) == blockMagic;
+    const uint32_t version = readU32 (r + 128);
 
     if (! hasBlock)
     {
@@ -59,7 +60,7 @@ juce::String build (const uint8_t* r, size_t size)
             text << "\nActive patch name: " << fieldText (r + 146, 16);
     }
 
-    text << "\nPower cycles : " << juce::String ((juce::uint64) u32 (r + 12));
+    text << "\nPower cycles : " << juce::String ((juce::uint64) readU32 (r + 12));
 
     if (! hasBlock || (version & 0xFFFF) < currentFirmware)
         text << "\n\nThe connected Kelvo synthesizer has an older firmware version.\n"
