@@ -1,7 +1,5 @@
 #include "ThemeColour.h"
 
-#include <cmath>
-
 namespace ThemeColour
 {
 juce::Colour fromSetting (const juce::String& text)
@@ -28,8 +26,7 @@ juce::String toSetting (juce::Colour colour)
 
 juce::Colour textColourFor (juce::Colour colour)
 {
-    const float r = colour.getFloatRed(), g = colour.getFloatGreen(), b = colour.getFloatBlue();
-    const float brightness = std::sqrt (0.241f * r * r + 0.691f * g * g + 0.068f * b * b);
-    return brightness >= 0.5f ? juce::Colour (0xFF000000) : juce::Colour (0xFFFFFFFF);
+    // Fully opaque black or white laid over the colour leaves just that black or white.
+    return colour.contrasting (1.0f);
 }
 }
