@@ -156,11 +156,8 @@ void MIDIComms::loadSettings()
     colourSelector.setCurrentColour (ThemeColour::fromSetting (settings.getString (SettingId::bgColour)).withAlpha ((juce::uint8) 0xFF),
                                      juce::dontSendNotification);
 
-    const int style = settings.getInt (SettingId::screenShotColour);
-    if (style >= 0 && style < screenshotCombo.getNumItems())
-        screenshotCombo.setSelectedItemIndex (style, juce::dontSendNotification);
-    else
-        screenshotCombo.setSelectedId (0, juce::dontSendNotification);
+    // An index that is no item selects nothing.
+    screenshotCombo.setSelectedItemIndex (settings.getInt (SettingId::screenShotColour), juce::dontSendNotification);
 
     tooltipsToggle.setToggleState (settings.getBool (SettingId::toolTips), juce::dontSendNotification);
     forwardToggle.setToggleState (settings.getBool (SettingId::forwardSysExtoDAW), juce::dontSendNotification);
