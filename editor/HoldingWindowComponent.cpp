@@ -182,15 +182,13 @@ void HoldingWindowComponent::showTraffic (int line, const juce::String& text)
 
 void HoldingWindowComponent::tickIndicators()
 {
-    // Countdown order: lines KELVO INPUT, DAW INPUT, DAW OUTPUT, KELVO OUTPUT.
-    constexpr int slotLine[] = { 0, 2, 3, 1 };
-    for (int slot = 0; slot < 4; ++slot)
+    for (int line = 0; line < 4; ++line)
     {
-        auto& count = trafficCountdown[(size_t) slot];
+        auto& count = trafficCountdown[(size_t) lineCountdown[line]];
         if (count > 0)
             --count;
         else
-            getTrafficLabel (slotLine[slot]).setText ({}, juce::dontSendNotification);
+            getTrafficLabel (line).setText ({}, juce::dontSendNotification);
     }
 
     juce::DrawableButton* lights[] = { midiInLed.get(), midiOutLed.get(), sysExOutLed.get(), sysExInLed.get() };
