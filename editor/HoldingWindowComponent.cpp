@@ -236,16 +236,12 @@ void HoldingWindowComponent::setColourScheme (juce::Colour colour, int screensho
                 tabs->setTabBackgroundColour (i, colour);
                 tabs->getTabbedButtonBar().repaint();
             }
+            // The text colours just set on the look reach the shown page's widgets with this
+            // repaint, which covers the page; hidden pages paint afresh when shown.
             if (i == tabs->getCurrentTabIndex())
                 tabs->repaint();
         }
     }
-
-    // Colours set on the look reach widgets only when they repaint.
-    if (settingsPage != nullptr)
-        settingsPage->repaint();
-    if (firmwarePage != nullptr)
-        firmwarePage->repaint();
 
     if (editPage != nullptr)
         editPage->setPanelColour (colour);
