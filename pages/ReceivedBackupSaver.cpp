@@ -2,7 +2,6 @@
 
 #include "BackupFiles.h"
 #include "HoldingWindowComponent.h"
-#include "JuceAlertPresenter.h"
 #include "PluginSettings.h"
 #include "SafeFile.h"
 
