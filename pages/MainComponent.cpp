@@ -17,7 +17,6 @@
 #include "PluginSettings.h"
 #include "ScreenshotColours.h"
 #include "ScreenshotView.h"
-#include "ValueCurves.h"
 
 using namespace EditParameterMap;
 
@@ -616,7 +615,7 @@ void MainComponent::loadControlsFromPatch()
                 continue;
             const auto source = loadSource (keyOf (b), key0, c);
             if (source.loads)
-                b.setValue (readSourceValue (snapshot.data(), source, c, timeCurveInverse));
+                b.setValue (readSourceValue (snapshot.data(), source));
         }
     }
 
@@ -638,5 +637,5 @@ void MainComponent::controlValueFromPatch (ControlBinding& b, bool)
         return;
     const auto source = loadSource (keyOf (b), keyOf (panelControls[(size_t) index]->getBinding (0)), c);
     if (source.loads && b.getSlider() != nullptr)
-        b.setValue (readSourceValue (stored.data(), source, c, timeCurveInverse));
+        b.setValue (readSourceValue (stored.data(), source));
 }
