@@ -500,9 +500,7 @@ SendTarget MainComponent::address (ControlBinding& b)
         if (findPatchField (target.object, target.parameter, field))
             stored = (uint8_t) settings().withCurrentEditBuffer ([&field] (uint8_t* patch) { return readPatchField (patch, field); });
 
-        const uint8_t flagByte = egFlagByte (stored, target.flag, b.getValue() != 0);
-        egFlags[addressesGlobalEg (egChoice) ? egChoice : 4] = flagByte;
-        b.storeValue (flagByte);
+        b.storeValue (egFlagByte (stored, target.flag, b.getValue() != 0));
     }
     return target;
 }
