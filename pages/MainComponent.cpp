@@ -3,7 +3,6 @@
 #include "ControlBinding.h"
 #include "EditPageLayout.h"
 #include "EditPageRules.h"
-#include "EditPanelGrid.h"
 #include "HoldingWindowComponent.h"
 #include "KelvoEditPluginAudioProcessor.h"
 #include "MIDIProcessor.h"
@@ -251,7 +250,7 @@ void MainComponent::paint (juce::Graphics& g)
 
     g.setColour (juce::Colour (0xFF000000));
     const juce::PathStrokeType stroke (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-    for (const auto& line : EditPanelGrid::lines())
+    for (const auto& line : PanelGrid::lines())
     {
         juce::Path p;
         p.addLineSegment ({ line.x1 * sx, line.y1 * sy, line.x2 * sx, line.y2 * sy }, 2.0f);
