@@ -14,7 +14,6 @@
 #include "ParameterValueText.h"
 #include "PatchFieldMap.h"
 #include "PluginSettings.h"
-#include "ScreenshotColours.h"
 #include "ScreenshotView.h"
 
 using namespace EditParameterMap;
@@ -276,7 +275,7 @@ void MainComponent::loadToggleSettings()
 
 void MainComponent::renderScreenshot (const uint8_t* data, size_t size)
 {
-    if (screenshot.draw (data, size, ScreenshotColours::currentForeground(), ScreenshotColours::currentBackground()))
+    if (screenshot.draw (data, size))
         screenshotView->repaint();
 }
 
