@@ -6,7 +6,6 @@ namespace
 {
 constexpr int lfoxFrequencyControl = 46;
 constexpr int egChoiceParameter = 70;
-constexpr int ownEgChoice = 255;
 
 bool isBipolarAmount (int parameter) noexcept
 {

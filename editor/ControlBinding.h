@@ -19,6 +19,9 @@
 class ControlBinding
 {
 public:
+    // The EG choice's value for the object's own EG.
+    static constexpr int ownEgChoice = 255;
+
     explicit ControlBinding (int slotIndex) noexcept;
 
     // Stores the identity and derives range, default, signedness and large step from it.
@@ -62,8 +65,10 @@ public:
     juce::ComboBox* getComboBox() const noexcept { return comboBox; }
     juce::Slider* getSlider() const noexcept { return slider; }
 
-private:
+    // True for the EG choice combo (control 56), whose values are 0..3 and ownEgChoice.
     bool holdsEgChoice() const noexcept;
+
+private:
 
     int defaultValue = 0;
     int largeStep = 0;

@@ -6,8 +6,6 @@
 namespace
 {
 constexpr int lfoxFrequencyControl = 46;
-constexpr int egChoiceParameter = 70;
-constexpr int ownEgChoice = 255;
 const juce::Identifier currentPresetProperty ("kelvoCurrentPreset");
 
 using PanelArtwork::ButtonState;
@@ -311,10 +309,10 @@ void PanelControl::comboBoxChanged (juce::ComboBox* box)
                 knob->setEnabled (id <= 1);
             binding->storeValue (1 - id);
         }
-        else if (binding->getParameterNumber() == egChoiceParameter)
+        else if (binding->holdsEgChoice())
         {
             // "EG" is the object's own envelope, which the patch and the page know as 255.
-            binding->storeValue (id <= 1 ? ownEgChoice : id - 2);
+            binding->storeValue (id <= 1 ? ControlBinding::ownEgChoice : id - 2);
         }
         else
         {

@@ -36,14 +36,14 @@ const char* const crossModItems[] = { "OFF", "xEG", "xLFOx" };
 const char* const egTriggerItems[] = { " ", "1", "2", "3", "EVERY", "HIGH", "MIDDLE", "LOW" };
 const char* const egShapeItems[] = { "LOG", "LINEAR", "EXP" };
 const char* const egChoiceItems[] = { "EG", "EG1", "EG2", "EG3", "EG4" };
-const char* const waveformNames[] = {
+const char* const waveformItems[] = {
     "SIN", "SIN-90", "TRI", "TRI-90", "SQUARE", "PULSE1", "PULSE2", "PULSE3", "RAMP", "RAMP90",
     "RMPHLD", "3-STEP", "4-STEP", "S+H", "NOISE", "RANTRI", "PLSE1R", "PLSE2R", "PLSE3R", "RMPH-R",
     "BOUNCE", "BOING", "RETARD", "SINDEC", "SININV", "BURST", "BURST2", "SIN+2", "SIN+3", "SINTRI",
     "TRI/2", "BEAT", "BEAT2", "CHROM", "MAJOR", "MINOR", "AUG", "DIM", "DIM7", "2DIM7",
     "MIN7", "MINMAJ", "DOM7", "MAJ7", "AUG7", "AMAJ7", "SEQ1", "SEQ2", "SEQ3", "SEQ4" };
 
-static_assert (sizeof (waveformNames) / sizeof (waveformNames[0]) == 50);
+static_assert (sizeof (waveformItems) / sizeof (waveformItems[0]) == 50);
 static_assert (sizeof (clockSyncItems) / sizeof (clockSyncItems[0]) == 34);
 
 OptionComboSpec combo (OptionList list, int object, int parameter, const char* name, const char* tooltip)
@@ -184,7 +184,7 @@ std::array<PanelControlSpec, numPanelControls> buildTable()
         pageControl (43, "M3 Modulation Amount", modulationAmount, 40, "mod_m3", altDest (100, "M3 Alternate Dest.")),
         pageControl (44, "M4 Modulation Amount", modulationAmount, 45, "mod_m4", altDest (105, "M4 Alternate Dest.")),
         withToggle (pageControl (45, "LFOx Waveform", waveform, 1, "waveform",
-                                 combo (listOf (waveformNames), -1, 1, "LFOx waveform", "LFO waveform")),
+                                 combo (listOf (waveformItems), -1, 1, "LFOx waveform", "LFO waveform")),
                     87, "LFOx single shot", "LFOx single-shot on/off", "single_shot"),
         pageControl (46, "LFOx Frequency", knobWithOptions, 1, "lfo_rate",
                      combo (listOf (clockSyncItems), 0, 25, "LFOx sync. to clock", "LFOx clock sync. option"),
@@ -192,7 +192,7 @@ std::array<PanelControlSpec, numPanelControls> buildTable()
         pageControl (47, "LFOx Modulation Amount", amountWithSource, 20, "level",
                      combo (listOf (lfoChoiceItems), 0, 80, "LFOx choice", "LFOx choice")),
         withToggle (pageControl (48, "LFO Waveform", waveform, 85, "waveform",
-                                 combo (listOf (waveformNames), -1, 85, "LFO waveform", "LFO waveform")),
+                                 combo (listOf (waveformItems), -1, 85, "LFO waveform", "LFO waveform")),
                     87, "LFO single-shot", "LFO single-shot on/off", "single_shot"),
         pageControl (49, "LFO Frequency", knobWithOptions, 25, "lfo_rate",
                      combo (listOf (triggerItems), -1, 86, "LFO trigger", "LFO reset on keypress option")),
@@ -213,8 +213,6 @@ std::array<PanelControlSpec, numPanelControls> buildTable()
     } };
 }
 } // namespace
-
-const OptionList waveformItems = listOf (waveformNames);
 
 const std::array<PanelControlSpec, numPanelControls> panelControlSpecs = buildTable();
 

@@ -74,6 +74,3 @@ bool hasBipolarKnob (int controlNumber) noexcept;
 
 // The second knob of the modulation controls 39..44: parameter + 1, named after the source.
 const char* modulationSourcePrefix (int controlNumber) noexcept;
-
-// The 50 LFO waveform names (value = item id - 1).
-extern const OptionList waveformItems;

@@ -21,4 +21,12 @@ const std::array<int, 56>& controlOrder() noexcept;
 
 // The centre of section title 1..12.
 juce::Point<float> sectionTitleCentre (int titleNumber) noexcept;
+
+struct Line
+{
+    float x1, y1, x2, y2;
+};
+
+// The lines that join the panel's sections; each section title sits on one of them.
+const std::array<Line, 15>& lines() noexcept;
 } // namespace PanelGrid

@@ -1,6 +1,7 @@
 #include "EditParameterMap.h"
 
 #include "PatchFieldMap.h"
+#include "ValueCurves.h"
 
 namespace EditParameterMap
 {
@@ -217,8 +218,7 @@ Choices choicesFromPatch (const uint8_t* patch, int activeObject) noexcept
     return c;
 }
 
-int32_t readSourceValue (const uint8_t* patch, const LoadSource& s, const Choices&,
-                         int32_t (*timeInverse) (int32_t)) noexcept
+int32_t readSourceValue (const uint8_t* patch, const LoadSource& s) noexcept
 {
     if (! s.loads)
         return 0;
@@ -236,7 +236,7 @@ int32_t readSourceValue (const uint8_t* patch, const LoadSource& s, const Choice
             const int32_t sum = v + readObjectBias (patch, s.object);
             return isPitchObject (s.object) ? sum / 3 : sum;
         }
-        case ValueForm::timeInverse: return timeInverse != nullptr ? timeInverse (v) : v;
+        case ValueForm::timeInverse: return timeCurveInverse (v);
         case ValueForm::repeatBit:   return v & 2;
         case ValueForm::restartBit:  return v & 1;
         default:                     return v;

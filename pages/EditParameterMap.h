@@ -79,8 +79,7 @@ uint8_t egFlagByte (uint8_t storedFlags, FlagBit bit, bool on) noexcept;
 // when the object has no block.
 Choices choicesFromPatch (const uint8_t* patch, int activeObject) noexcept;
 
-// A source's value in a patch (through the field map); 0 where the pair names no field.
-// timeInverse is the panel's inverse of the envelope-time curve.
-int32_t readSourceValue (const uint8_t* patch, const LoadSource& source, const Choices& choices,
-                         int32_t (*timeInverse) (int32_t)) noexcept;
+// A source's value in a patch (through the field map) as the panel shows it; 0 where the
+// pair names no field.
+int32_t readSourceValue (const uint8_t* patch, const LoadSource& source) noexcept;
 } // namespace EditParameterMap

@@ -3,7 +3,6 @@
 #include "ControlBinding.h"
 #include "EditPageLayout.h"
 #include "EditPageRules.h"
-#include "EditPanelGrid.h"
 #include "HoldingWindowComponent.h"
 #include "KelvoEditPluginAudioProcessor.h"
 #include "MIDIProcessor.h"
@@ -15,9 +14,7 @@
 #include "ParameterValueText.h"
 #include "PatchFieldMap.h"
 #include "PluginSettings.h"
-#include "ScreenshotColours.h"
 #include "ScreenshotView.h"
-#include "ValueCurves.h"
 
 using namespace EditParameterMap;
 
@@ -252,7 +249,7 @@ void MainComponent::paint (juce::Graphics& g)
 
     g.setColour (juce::Colour (0xFF000000));
     const juce::PathStrokeType stroke (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-    for (const auto& line : EditPanelGrid::lines())
+    for (const auto& line : PanelGrid::lines())
     {
         juce::Path p;
         p.addLineSegment ({ line.x1 * sx, line.y1 * sy, line.x2 * sx, line.y2 * sy }, 2.0f);
@@ -278,7 +275,7 @@ void MainComponent::loadToggleSettings()
 
 void MainComponent::renderScreenshot (const uint8_t* data, size_t size)
 {
-    if (screenshot.draw (data, size, ScreenshotColours::currentForeground(), ScreenshotColours::currentBackground()))
+    if (screenshot.draw (data, size))
         screenshotView->repaint();
 }
 
@@ -501,9 +498,7 @@ SendTarget MainComponent::address (ControlBinding& b)
         if (findPatchField (target.object, target.parameter, field))
             stored = (uint8_t) settings().withCurrentEditBuffer ([&field] (uint8_t* patch) { return readPatchField (patch, field); });
 
-        const uint8_t flagByte = egFlagByte (stored, target.flag, b.getValue() != 0);
-        egFlags[addressesGlobalEg (egChoice) ? egChoice : 4] = flagByte;
-        b.storeValue (flagByte);
+        b.storeValue (egFlagByte (stored, target.flag, b.getValue() != 0));
     }
     return target;
 }
@@ -616,7 +611,7 @@ void MainComponent::loadControlsFromPatch()
                 continue;
             const auto source = loadSource (keyOf (b), key0, c);
             if (source.loads)
-                b.setValue (readSourceValue (snapshot.data(), source, c, timeCurveInverse));
+                b.setValue (readSourceValue (snapshot.data(), source));
         }
     }
 
@@ -638,5 +633,5 @@ void MainComponent::controlValueFromPatch (ControlBinding& b, bool)
         return;
     const auto source = loadSource (keyOf (b), keyOf (panelControls[(size_t) index]->getBinding (0)), c);
     if (source.loads && b.getSlider() != nullptr)
-        b.setValue (readSourceValue (stored.data(), source, c, timeCurveInverse));
+        b.setValue (readSourceValue (stored.data(), source));
 }

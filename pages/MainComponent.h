@@ -124,7 +124,6 @@ private:
     juce::Colour panelColour { 0xFFA0A0A0 };
     ControlBinding* activeBinding = nullptr;
     juce::Label nameLabel, rawValueLabel, valueLabel;
-    std::array<uint8_t, 5> egFlags {}; // the flag byte each EG toggle last sent (EG1..EG4, own)
     juce::TextButton sendButton { "Send" }, requestButton { "Request" };
     ScreenshotPainter screenshot;
     std::unique_ptr<juce::DrawableButton> logoButton;

@@ -95,7 +95,7 @@ TEST (EditPageLayout, WidgetsStayOnThePageAndApart)
     }
 }
 
-TEST (EditPanelGrid, ControlsInBuildOrderWithTheirCells)
+TEST (PanelGrid, ControlsInBuildOrderWithTheirCells)
 {
     const auto& order = PanelGrid::controlOrder();
     std::vector<int> expected;

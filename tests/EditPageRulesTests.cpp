@@ -78,6 +78,16 @@ TEST (ScreenshotPainter, LevelsAndColours)
 
     const juce::Colour fg (0xFFFFFF00), bg (0xFF102030);
 
+    // The painter draws in the link's process-wide colour pair; this test sets its own and
+    // puts the pair back afterwards.
+    struct ColourPair
+    {
+        uint32_t fg = screenshotForeground.load(), bg = screenshotBackground.load();
+        ~ColourPair() { screenshotForeground = fg; screenshotBackground = bg; }
+    } const previous;
+    screenshotForeground = fg.getARGB();
+    screenshotBackground = bg.getARGB();
+
     ScreenshotPainter painter;
     EXPECT_EQ (painter.getImage().getWidth(), 128);
     EXPECT_EQ (painter.getImage().getHeight(), 64);
@@ -85,13 +95,13 @@ TEST (ScreenshotPainter, LevelsAndColours)
     // A bright screen, then one whose first pixels are dark: they take the background,
     // whatever the screen before ended with.
     std::vector<uint8_t> screen (screenshotImageSize, 0xFF);
-    ASSERT_TRUE (painter.draw (screen.data(), screen.size(), fg, bg));
+    ASSERT_TRUE (painter.draw (screen.data(), screen.size()));
     EXPECT_EQ (painter.getImage().getPixelAt (127, 63), juce::Colour (0xFFFFFF00));
 
     std::fill (screen.begin(), screen.end(), 0x00);
     screen[0] = 0x50;    // pixel 1 at level 5; pixel 0 dark
     screen[4095] = 0xF0; // last pixel full
-    ASSERT_TRUE (painter.draw (screen.data(), screen.size(), fg, bg));
+    ASSERT_TRUE (painter.draw (screen.data(), screen.size()));
     const auto& image = painter.getImage();
     EXPECT_EQ (image.getPixelAt (0, 0), juce::Colour (0xFF102030));
     EXPECT_EQ (image.getPixelAt (1, 0), juce::Colour (0xFF939300)); // 147 of 255 in red and green
@@ -99,6 +109,6 @@ TEST (ScreenshotPainter, LevelsAndColours)
     EXPECT_EQ (image.getPixelAt (127, 63), juce::Colour (0xFFFFFF00));
 
     // A screen of the wrong size leaves the image as it was.
-    EXPECT_FALSE (painter.draw (screen.data(), 4095, fg, bg));
+    EXPECT_FALSE (painter.draw (screen.data(), 4095));
     EXPECT_EQ (image.getPixelAt (1, 0), juce::Colour (0xFF939300));
 }

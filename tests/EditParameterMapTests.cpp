@@ -4,20 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <vector>
 
 using namespace EditParameterMap;
 
 namespace
 {
-// The panel's inverse of the envelope-time curve, as the value texts define it.
-int32_t inverseTime (int32_t f)
-{
-    const int r = (int) (std::log (312076.0f / (float) std::max (f, 1)) * 394.76f);
-    return std::clamp (r, 0, 4095);
-}
-
 BindingKey perObject (int control, int slot, int boundParameter = 0)
 {
     return { control, slot, -1, boundParameter, false };
@@ -132,7 +124,7 @@ TEST (EditParameterMap, LoadedValuesAreTheOnesSent)
         ASSERT_TRUE (source.loads) << c.control;
         EXPECT_EQ (source.object, t.object) << c.control << "/" << c.slot;
         EXPECT_EQ (source.parameter, t.parameter) << c.control << "/" << c.slot;
-        EXPECT_NEAR (readSourceValue (patch.data(), source, choices, inverseTime), c.value, 1) << c.control << "/" << c.slot;
+        EXPECT_NEAR (readSourceValue (patch.data(), source), c.value, 1) << c.control << "/" << c.slot;
     }
 }
 
@@ -153,8 +145,8 @@ TEST (EditParameterMap, ObjectControlsReadTheirBlockWithBias)
 
     const BindingKey knob { 3, 0, 3, 1, true }, combo { 3, 2, 3, 64, true };
     const Choices choices;
-    EXPECT_EQ (readSourceValue (patch.data(), loadSource (knob, knob, choices), choices, inverseTime), 7000);
-    EXPECT_EQ (readSourceValue (patch.data(), loadSource (combo, knob, choices), choices, inverseTime), 4);
+    EXPECT_EQ (readSourceValue (patch.data(), loadSource (knob, knob, choices)), 7000);
+    EXPECT_EQ (readSourceValue (patch.data(), loadSource (combo, knob, choices)), 4);
 
     // A fixed-object control whose main parameter is not 1, and the preset buttons, keep theirs.
     const BindingKey other { 20, 0, 20, 10, true };
@@ -173,12 +165,12 @@ TEST (EditParameterMap, ChoicesFromThePatch)
     auto c = choicesFromPatch (patch.data(), 5);
     EXPECT_EQ (c.egChoice, 255);
     EXPECT_EQ (c.lfoChoice, 0);
-    EXPECT_EQ (readSourceValue (patch.data(), loadSource (perObject (56, 2), perObject (56, 0), c), c, inverseTime), 255);
+    EXPECT_EQ (readSourceValue (patch.data(), loadSource (perObject (56, 2), perObject (56, 0), c)), 255);
 
     patch[(size_t) block + 28] = 2;
     c = choicesFromPatch (patch.data(), 5);
     EXPECT_EQ (c.egChoice, 2);
-    EXPECT_EQ (readSourceValue (patch.data(), loadSource (perObject (56, 2), perObject (56, 0), c), c, inverseTime), 2);
+    EXPECT_EQ (readSourceValue (patch.data(), loadSource (perObject (56, 2), perObject (56, 0), c)), 2);
 
     // An LFO choice only a patch made elsewhere holds: the LFOx controls load nothing.
     patch[(size_t) block + 44] = 7;
