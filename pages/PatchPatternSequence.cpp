@@ -17,20 +17,6 @@ namespace
 constexpr juce::uint32 nameBackgroundColour = 0xFF000000;
 constexpr juce::uint32 nameTextColour = 0xFFFFF12D;
 constexpr int nameMaxTypedCharacters = 32;
-
-RecordKind kindForCommand (int command, bool& known) noexcept
-{
-    known = true;
-    switch (command)
-    {
-        case 50: case 51: return RecordKind::patch;
-        case 55: case 56: return RecordKind::pattern;
-        case 60: case 61: return RecordKind::sequence;
-        default: break;
-    }
-    known = false;
-    return RecordKind::patch;
-}
 } // namespace
 
 PatchPatternSequence::PatchPatternSequence (HoldingWindowComponent& window, CustomLook& look)
@@ -220,10 +206,10 @@ void PatchPatternSequence::refreshRows()
 
 void PatchPatternSequence::updateRow (int row, bool show, int recordCommand)
 {
-    bool known = false;
-    const auto kind = kindForCommand (recordCommand, known);
-    if (! known || ! LibrarianSlots::isSlot (kind, row))
+    const auto named = recordKindForCommand (recordCommand);
+    if (! named.has_value() || ! LibrarianSlots::isSlot (*named, row))
         return;
+    const auto kind = *named;
 
     currentItem[(size_t) kind] = row;
     if (kind == RecordKind::patch)
