@@ -350,11 +350,23 @@ void PatchPatternSequence::copySlotToPreset (int slot, int preset)
     if (! LibrarianSlots::isSlot (RecordKind::patch, slot))
         return;
 
+    storeSlotInPreset (slot, preset);
+    showStoredPresetNames();
+}
+
+void PatchPatternSequence::storeSlotInPreset (int slot, int preset)
+{
     // The store refuses anything but an intact patch and any index past the last preset.
     owner.getSettings().storePatch (preset, slots.slot (RecordKind::patch, slot));
-    updatePresetRow (preset);
+}
+
+void PatchPatternSequence::showStoredPresetNames()
+{
+    // The Edit page relabels its preset box and, with it, this page's preset rows.
     if (auto* edit = owner.getEditPage())
         edit->refreshPresetList (0);
+    else
+        refreshPresetRows();
 }
 
 void PatchPatternSequence::loadFactoryBank (int bank)
@@ -403,8 +415,10 @@ void PatchPatternSequence::buttonClicked (juce::Button* button)
     }
     else if (button == &copyToPresetsButton)
     {
+        // All 50 stored first, the names shown once.
         for (int i = 0; i < LibrarianSlots::patchSlotCount; ++i)
-            copySlotToPreset (i, i);
+            storeSlotInPreset (i, i);
+        showStoredPresetNames();
     }
     else if (button == &saveButton || button == &loadButton)
     {
