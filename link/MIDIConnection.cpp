@@ -330,16 +330,8 @@ juce::String MIDIConnection::getStatusText (int line) const
 
 void MIDIConnection::setStatusText (const juce::String& text, int line)
 {
-    if (line < 0 || line > 3 || text.length() >= 64)
-        return;
-
-    // The copy is made before the lock: the lock only covers two small stores.
-    std::array<char, 64> copy {};
-    text.copyToUTF8 (copy.data(), copy.size());
-
-    const juce::SpinLock::ScopedLockType sl (statusLock);
-    statusLines[(size_t) line] = copy;
-    statusLineShown[(size_t) line] = false;
+    // A string holds UTF-8 already: the plain text form takes it without a copy.
+    setStatusText (text.toRawUTF8(), line);
 }
 
 void MIDIConnection::resetConnectionState()
@@ -365,6 +357,7 @@ void MIDIConnection::setStatusText (const char* text, int line)
     if (line < 0 || line > 3 || text == nullptr)
         return;
 
+    // The copy is made before the lock: the lock only covers two small stores.
     std::array<char, 64> copy {};
     for (size_t i = 0; text[i] != 0; ++i)
     {

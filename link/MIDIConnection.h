@@ -74,8 +74,8 @@ public:
 
     // --- status lines (any thread) ---
     juce::String getStatusText (int line) const;
+    // A text of 64 bytes or more (UTF-8) is not stored.
     void setStatusText (const juce::String& text, int line);
-    // The same for a plain ASCII text, without building a string first.
     void setStatusText (const char* text, int line);
     // Returns the line's text when it has not been shown yet and marks it shown.
     bool takeUnshownStatusText (int line, juce::String& text);

@@ -59,10 +59,9 @@ public:
     void forgetNrpnCache();
 
     // The lock that makes one send (busy test, busy window, sysExOutBuffer, scheduling) whole
-    // with respect to sends from other threads and other instances; the librarian holds it
-    // while it packs.
+    // with respect to sends from other threads and other instances. Callers that pack into a
+    // buffer of their own (the librarian) need not hold it: the send takes it.
     juce::CriticalSection& getSendLock() noexcept { return SharedSendState::sendLock(); }
-    uint8_t* getSysExOutBuffer() noexcept { return sysExOutBuffer.get(); }
 
     // Back to a new link's sending and receiving state (devices and settings stay): nothing
     // gathered or completed, no NRPN assembled, no reply awaited, FIFOs empty. Only while

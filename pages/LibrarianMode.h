@@ -2,6 +2,8 @@
 
 #include "PatchRecord.h"
 
+#include <optional>
+
 // The record kind the librarian shows and acts on; numbered as RecordKind.
 enum class LibrarianMode : int
 {
@@ -24,4 +26,17 @@ inline int recordCommandFor (RecordKind kind) noexcept
         case RecordKind::patch:    break;
     }
     return 50;
+}
+
+// The kind a single (50, 55, 60) or bank (51, 56, 61) record command names; nothing for any
+// other number.
+inline std::optional<RecordKind> recordKindForCommand (int command) noexcept
+{
+    switch (command)
+    {
+        case 50: case 51: return RecordKind::patch;
+        case 55: case 56: return RecordKind::pattern;
+        case 60: case 61: return RecordKind::sequence;
+        default:          return std::nullopt;
+    }
 }

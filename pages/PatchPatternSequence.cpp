@@ -17,20 +17,6 @@ namespace
 constexpr juce::uint32 nameBackgroundColour = 0xFF000000;
 constexpr juce::uint32 nameTextColour = 0xFFFFF12D;
 constexpr int nameMaxTypedCharacters = 32;
-
-RecordKind kindForCommand (int command, bool& known) noexcept
-{
-    known = true;
-    switch (command)
-    {
-        case 50: case 51: return RecordKind::patch;
-        case 55: case 56: return RecordKind::pattern;
-        case 60: case 61: return RecordKind::sequence;
-        default: break;
-    }
-    known = false;
-    return RecordKind::patch;
-}
 } // namespace
 
 PatchPatternSequence::PatchPatternSequence (HoldingWindowComponent& window, CustomLook& look)
@@ -220,10 +206,10 @@ void PatchPatternSequence::refreshRows()
 
 void PatchPatternSequence::updateRow (int row, bool show, int recordCommand)
 {
-    bool known = false;
-    const auto kind = kindForCommand (recordCommand, known);
-    if (! known || ! LibrarianSlots::isSlot (kind, row))
+    const auto named = recordKindForCommand (recordCommand);
+    if (! named.has_value() || ! LibrarianSlots::isSlot (*named, row))
         return;
+    const auto kind = *named;
 
     currentItem[(size_t) kind] = row;
     if (kind == RecordKind::patch)
@@ -364,11 +350,23 @@ void PatchPatternSequence::copySlotToPreset (int slot, int preset)
     if (! LibrarianSlots::isSlot (RecordKind::patch, slot))
         return;
 
+    storeSlotInPreset (slot, preset);
+    showStoredPresetNames();
+}
+
+void PatchPatternSequence::storeSlotInPreset (int slot, int preset)
+{
     // The store refuses anything but an intact patch and any index past the last preset.
     owner.getSettings().storePatch (preset, slots.slot (RecordKind::patch, slot));
-    updatePresetRow (preset);
+}
+
+void PatchPatternSequence::showStoredPresetNames()
+{
+    // The Edit page relabels its preset box and, with it, this page's preset rows.
     if (auto* edit = owner.getEditPage())
         edit->refreshPresetList (0);
+    else
+        refreshPresetRows();
 }
 
 void PatchPatternSequence::loadFactoryBank (int bank)
@@ -417,8 +415,10 @@ void PatchPatternSequence::buttonClicked (juce::Button* button)
     }
     else if (button == &copyToPresetsButton)
     {
+        // All 50 stored first, the names shown once.
         for (int i = 0; i < LibrarianSlots::patchSlotCount; ++i)
-            copySlotToPreset (i, i);
+            storeSlotInPreset (i, i);
+        showStoredPresetNames();
     }
     else if (button == &saveButton || button == &loadButton)
     {

@@ -106,6 +106,8 @@ private:
     void storeReceived (RecordKind kind, const uint8_t* data, size_t size);
     void storeReceivedBank (RecordKind kind, const uint8_t* data, size_t size);
     void showSlotName (const juce::String& name);
+    void storeSlotInPreset (int slot, int preset);
+    void showStoredPresetNames();
     void applyPageColours();
 
     HoldingWindowComponent& owner;

@@ -64,3 +64,18 @@ TEST (LibrarianTransfer, PackedStreamCarriesTheHeaderAndTheWholeRecord)
     EXPECT_EQ (stream[11], 0);
     EXPECT_EQ (stream.back(), 0xF7);
 }
+
+TEST (LibrarianTransfer, RecordCommandsNameTheirKind)
+{
+    using K = RecordKind;
+    const struct { int command; std::optional<K> kind; } table[] {
+        { 50, K::patch }, { 51, K::patch }, { 55, K::pattern }, { 56, K::pattern },
+        { 60, K::sequence }, { 61, K::sequence },
+        { 0, std::nullopt }, { 52, std::nullopt }, { 57, std::nullopt }, { 62, std::nullopt },
+    };
+    for (auto& row : table)
+        EXPECT_EQ (recordKindForCommand (row.command), row.kind) << row.command;
+
+    for (auto kind : { K::patch, K::pattern, K::sequence })
+        EXPECT_EQ (recordKindForCommand (recordCommandFor (kind)), kind);
+}
