@@ -239,7 +239,8 @@ int32_t readSourceValue (const uint8_t* patch, const LoadSource& s) noexcept
         case ValueForm::timeInverse: return timeCurveInverse (v);
         case ValueForm::repeatBit:   return v & 2;
         case ValueForm::restartBit:  return v & 1;
-        default:                     return v;
+        case ValueForm::plain:       break;
     }
+    return v;
 }
 } // namespace EditParameterMap
