@@ -404,7 +404,13 @@ void MainComponent::buttonClicked (juce::Button* button)
                         : button == &decButton ? EditPageRules::Step::down
                         : button == &incLargeButton ? EditPageRules::Step::upLarge
                                                     : EditPageRules::Step::downLarge;
-        stepActive (EditPageRules::steppedValue (activeBinding->getValue(), step, activeBinding->getLargeStep()));
+        int target = EditPageRules::steppedValue (activeBinding->getValue(), step, activeBinding->getLargeStep());
+        // The object's own EG is 255 in value but the neighbour of EG4 (3) in use: stepping
+        // down from it lands there, where plain arithmetic would stay above 3 and mean it again.
+        if (activeBinding->holdsEgChoice() && activeBinding->getValue() == ControlBinding::ownEgChoice
+            && target < ControlBinding::ownEgChoice)
+            target = 3;
+        stepActive (target);
     }
     else if (button == &resetButton)
     {

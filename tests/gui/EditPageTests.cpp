@@ -375,6 +375,16 @@ TEST_F (EditPage, EgAndLfoAddressing)
     EXPECT_EQ (nrpnsAtSim().back()[0], 0);
     EXPECT_EQ (nrpnsAtSim().back()[1], 4 + page->getLfoChoice());
     EXPECT_EQ (nrpnsAtSim().back()[2], -1);
+
+    // "-" on the object's own EG reaches EG4, and "+" from EG4 goes back to it.
+    control (56).getOptionCombo()->setSelectedId (1, juce::sendNotificationSync);
+    ASSERT_EQ (page->getActiveBinding(), &control (56).getBinding (2));
+    ASSERT_EQ (control (56).getBinding (2).getValue(), 255);
+    click (page->getStepButton (1));
+    EXPECT_EQ (control (56).getBinding (2).getValue(), 3);
+    EXPECT_EQ (page->getEgChoice(), 3);
+    click (page->getStepButton (0));
+    EXPECT_EQ (control (56).getBinding (2).getValue(), 255);
 }
 
 TEST_F (EditPage, PatchChoicesShowOnThePanel)
