@@ -1,5 +1,7 @@
 #include "CustomLook.h"
 
+#include "TextFit.h"
+
 #include <cmath>
 
 CustomLook::CustomLook (int styleToUse)
@@ -55,7 +57,7 @@ void CustomLook::drawButtonBackground (juce::Graphics& g, juce::Button& button, 
 void CustomLook::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool isButtonDown)
 {
     const int w = button.getWidth(), h = button.getHeight();
-    const juce::Font font (juce::jmin (16.0f, (float) h * 0.6f));
+    const juce::Font font (getTextButtonFont (button, h));
     g.setFont (font);
 
     if (button.getToggleState() || isButtonDown)
@@ -74,6 +76,14 @@ void CustomLook::drawButtonText (juce::Graphics& g, juce::TextButton& button, bo
     if (textWidth > 0)
         g.drawFittedText (button.getButtonText(), leftIndent, yIndent, textWidth, h - yIndent * 2,
                           juce::Justification::centred, 2);
+}
+
+juce::Font CustomLook::getTextButtonFont (juce::TextButton&, int buttonHeight)
+{
+    // Six tenths of a low button's height would be too small to read: such a button's text
+    // takes the smallest readable font as far as the button's height allows.
+    const float h = (float) buttonHeight;
+    return juce::Font (juce::jmin (16.0f, juce::jmax (h * 0.6f, juce::jmin (TextFit::minimumHeight, h - 2.0f))));
 }
 
 void CustomLook::drawDrawableButton (juce::Graphics&, juce::DrawableButton&, bool, bool)
@@ -274,4 +284,82 @@ void CustomLook::drawTabButton (juce::TabBarButton& button, juce::Graphics& g, b
     }
     g.addTransform (t);
     layout.draw (g, juce::Rectangle<float> (length, depth));
+}
+
+//==============================================================================
+namespace
+{
+juce::Slider* barSliderOf (const juce::Label& label)
+{
+    auto* slider = dynamic_cast<juce::Slider*> (label.getParentComponent());
+    return slider != nullptr && slider->isBar() ? slider : nullptr;
+}
+
+bool isComboText (const juce::Label& label)
+{
+    return dynamic_cast<juce::ComboBox*> (label.getParentComponent()) != nullptr;
+}
+} // namespace
+
+bool CustomLook::drawsFitted (const juce::Label& label)
+{
+    return isComboText (label) || barSliderOf (label) != nullptr || (bool) label.getProperties()[fitTextProperty];
+}
+
+juce::BorderSize<int> CustomLook::getLabelBorderSize (juce::Label& label)
+{
+    // A combo box's text keeps clear of the bar drawn at its right edge.
+    if (isComboText (label))
+        return { 0, 3, 0, 4 };
+    if (barSliderOf (label) != nullptr)
+        return { 0, 1, 0, 1 };
+    return juce::LookAndFeel_V4::getLabelBorderSize (label);
+}
+
+CustomLook::LabelText CustomLook::fittedLabelText (juce::Label& label)
+{
+    const auto area = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds()).toFloat();
+    const auto font = getLabelFont (label);
+    auto choice = TextFit::choose (font, label.getText(), area.getWidth(), area.getHeight());
+
+    // A vertical bar too narrow for its value writes it along its length.
+    auto* bar = barSliderOf (label);
+    if (! choice.fits && bar != nullptr && bar->getSliderStyle() == juce::Slider::LinearBarVertical)
+    {
+        const auto along = TextFit::choose (font, label.getText(), area.getHeight(), area.getWidth());
+        if (along.fits)
+            return { along.text, TextFit::fontFor (font, along), area, true, true };
+    }
+    return { choice.text, TextFit::fontFor (font, choice), area, false, choice.fits };
+}
+
+void CustomLook::drawLabel (juce::Graphics& g, juce::Label& label)
+{
+    if (! drawsFitted (label) || label.isBeingEdited())
+    {
+        juce::LookAndFeel_V4::drawLabel (g, label);
+        return;
+    }
+
+    g.fillAll (label.findColour (juce::Label::backgroundColourId));
+    const float alpha = label.isEnabled() ? 1.0f : 0.5f;
+    const auto t = fittedLabelText (label);
+    g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
+    g.setFont (t.font);
+
+    if (t.upwards)
+    {
+        const auto c = t.area.getCentre();
+        juce::Graphics::ScopedSaveState state (g);
+        g.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, c.x, c.y));
+        const auto turned = juce::Rectangle<float> (t.area.getHeight(), t.area.getWidth()).withCentre (c);
+        g.drawText (t.text, turned, juce::Justification::centred, false);
+    }
+    else
+    {
+        g.drawText (t.text, t.area, label.getJustificationType(), false);
+    }
+
+    g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha));
+    g.drawRect (label.getLocalBounds());
 }

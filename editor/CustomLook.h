@@ -16,6 +16,7 @@ public:
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool isMouseOver, bool isButtonDown) override;
     void drawButtonText (juce::Graphics&, juce::TextButton&, bool isMouseOver, bool isButtonDown) override;
+    juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
     void drawDrawableButton (juce::Graphics&, juce::DrawableButton&, bool isMouseOver, bool isButtonDown) override;
 
     void fillTextEditorBackground (juce::Graphics&, int width, int height, juce::TextEditor&) override;
@@ -33,6 +34,26 @@ public:
                            juce::Slider&) override;
 
     void drawTabButton (juce::TabBarButton&, juce::Graphics&, bool isMouseOver, bool isMouseDown) override;
+
+    // Texts of combo boxes, of bar sliders and of labels marked with fitTextProperty shrink to
+    // fit their box (then take their short form, then squeeze a little) instead of being cut
+    // to "..."; a narrow vertical bar writes its value upwards along the bar.
+    void drawLabel (juce::Graphics&, juce::Label&) override;
+    juce::BorderSize<int> getLabelBorderSize (juce::Label&) override;
+
+    static inline const juce::Identifier fitTextProperty { "fitText" };
+
+    // Where a fitted label draws its text, and how (for tests that check every text fits).
+    struct LabelText
+    {
+        juce::String text;
+        juce::Font font;
+        juce::Rectangle<float> area;  // before rotation
+        bool upwards = false;         // written bottom to top
+        bool fits = false;
+    };
+    static bool drawsFitted (const juce::Label&);
+    LabelText fittedLabelText (juce::Label&);
 
     // Corner radii as the drawing uses them (exposed for the look's tests and for widgets
     // that want to match).

@@ -32,3 +32,9 @@ void CustomSlider::mouseDoubleClick (const juce::MouseEvent& event)
     if (isEnabled())
         juce::Slider::mouseDoubleClick (event);
 }
+
+bool CustomSlider::hitTest (int x, int y)
+{
+    const float r = (float) juce::jmin (getWidth(), getHeight()) / 2.0f;
+    return juce::Point<float> ((float) x + 0.5f, (float) y + 0.5f).getDistanceFrom (getLocalBounds().toFloat().getCentre()) <= r;
+}

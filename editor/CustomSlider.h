@@ -18,6 +18,10 @@ public:
 
     bool isMouseButtonHeld() const noexcept { return mouseIsDown; }
 
+    // Only the round knob takes the mouse: where two knobs' squares meet at a corner (the
+    // modulation controls' pair on small windows), each keeps its own clicks.
+    bool hitTest (int x, int y) override;
+
 private:
     PanelControl& ownerControl;
     juce::Button* linkedButton;

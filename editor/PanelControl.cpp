@@ -2,6 +2,7 @@
 
 #include "PanelArtwork.h"
 #include "PanelPage.h"
+#include "TextFit.h"
 
 namespace
 {
@@ -178,6 +179,22 @@ std::unique_ptr<CustomSlider> PanelControl::makeKnob()
     return slider;
 }
 
+namespace
+{
+// The width a panel combo box needs so that each of its items reads in full (or, where the
+// full texts cannot fit within `widest`, in short form) at the smallest font: the label inside
+// sits 1 pixel in from each edge and keeps 3 pixels left and 4 right clear of its text.
+float comboWidthFor (const juce::ComboBox& box, float widest)
+{
+    constexpr float frame = 2.0f + 3.0f + 4.0f + 1.0f;
+    juce::StringArray items;
+    for (int i = 0; i < box.getNumItems(); ++i)
+        items.add (box.getItemText (i));
+    const float full = TextFit::widthToHold (items, false) + frame;
+    return full <= widest ? full : TextFit::widthToHold (items, true) + frame;
+}
+} // namespace
+
 void PanelControl::layout (juce::Rectangle<int> area)
 {
     const int W = area.getWidth();
@@ -206,11 +223,39 @@ void PanelControl::layout (juce::Rectangle<int> area)
     const bool bothCombos = optionCombo != nullptr && secondCombo != nullptr;
     juce::ComboBox* onlyCombo = optionCombo != nullptr ? optionCombo.get() : secondCombo.get();
 
+    // On small windows the combo boxes would cut their texts: a box is widened, about its
+    // centre, as far as its texts need, but never past its column (a pair spreads into the
+    // neighbouring columns, which have no boxes in those rows; the pair of control 46 shares one).
+    const float widest = cw - 4.0f;
+
+    // On the two smallest windows the LFO row's columns are too narrow for the pair of boxes of
+    // control 46: the single-shot toggles of the waveform controls take two thirds of their
+    // column, as the LFO choice box beside does, and the pair spreads over the room left at
+    // either side.
+    const bool narrowColumn = cw < 60.0f;
+    auto comboWidth = [&] (juce::ComboBox* box, float formulaWidth, float most)
+    {
+        return juce::jmax (formulaWidth, juce::jmin (most, comboWidthFor (*box, most)));
+    };
+
+    // A knob is kept clear of the boxes above it and of the buttons below it: where the
+    // formula's square would reach into them, it shrinks to the room between and is centred there.
+    auto placeKnob = [&] (juce::Component* k, float formulaSize, float centreY, float roomTop, float roomBottom)
+    {
+        const float room = roomBottom - roomTop - 2.0f;
+        if (formulaSize > room)
+            place (k, room, room, cx + (k == knob.get() && (layoutKind == objectKnob || layoutKind == levelKnob) ? 0.5f * cw : 0.0f),
+                   (roomTop + roomBottom) / 2.0f);
+        else
+            place (k, formulaSize, formulaSize, cx + (layoutKind == objectKnob || layoutKind == levelKnob ? 0.5f * cw : 0.0f), centreY);
+    };
+
     switch (layoutKind)
     {
         case objectKnob:
         case levelKnob:
-            place (knob.get(), 0.56f * s, 0.56f * s, cx + 0.5f * cw, cy + 0.2f * ch);
+            // Room between the row of boxes (bottom at cy - 0.0975 ch) and the taller select button.
+            placeKnob (knob.get(), 0.56f * s, cy + 0.2f * ch, cy - 0.0975f * ch, cy + 0.4f * ch);
             if (layoutKind == objectKnob)
                 place (selectButton.get(), 0.28f * s, 0.28f * s, cx + 0.5f * cw, cy + 0.55f * ch);
             else
@@ -218,48 +263,69 @@ void PanelControl::layout (juce::Rectangle<int> area)
 
             if (bothCombos)
             {
-                place (secondCombo.get(), 0.45f * cw, 0.18f * ch, cx + 0.275f * cw, cy - 0.1875f * ch);
-                place (optionCombo.get(), 0.45f * cw, 0.18f * ch, cx + 0.725f * cw, cy - 0.1875f * ch);
+                const float b = juce::jmax (comboWidth (secondCombo.get(), 0.45f * cw, widest),
+                                            comboWidth (optionCombo.get(), 0.45f * cw, widest));
+                const float half = juce::jmax (0.225f * cw, b / 2.0f + 1.0f);
+                place (secondCombo.get(), b, 0.18f * ch, cx + 0.5f * cw - half, cy - 0.1875f * ch);
+                place (optionCombo.get(), b, 0.18f * ch, cx + 0.5f * cw + half, cy - 0.1875f * ch);
             }
-            else
+            else if (onlyCombo != nullptr)
             {
-                place (onlyCombo, 2.0f * cw / 3.0f, 0.18f * ch, cx + 0.5f * cw, cy - 0.1875f * ch);
+                place (onlyCombo, comboWidth (onlyCombo, 2.0f * cw / 3.0f, widest), 0.18f * ch, cx + 0.5f * cw, cy - 0.1875f * ch);
             }
             break;
 
         case modulationAmount:
-            place (knob.get(), 0.45f * s, 0.45f * s, cx, cy - 0.0625f * ch + ch / 12.0f);
-            place (secondKnob.get(), 0.28f * s, 0.28f * s, cx + 0.45f * cw, cy - 0.0625f * ch);
-            place (optionCombo.get(), 12.0f * cw / 15.0f, 0.24f * ch, cx + cw / 10.0f, cy - 0.3125f * ch);
+        {
+            // The second knob keeps clear of the box above it; the two knobs' round faces
+            // (which alone take the mouse) keep clear of each other.
+            const float secondSize = juce::jmin (0.28f * s, 2.0f * (0.13f * ch) - 2.0f);
+            place (secondKnob.get(), secondSize, secondSize, cx + 0.45f * cw, cy - 0.0625f * ch);
+            placeKnob (knob.get(), 0.45f * s, cy - 0.0625f * ch + ch / 12.0f, cy - 0.1925f * ch, cy + 0.3125f * ch - ch / 12.0f);
+            const auto apart = knob->getBounds().getCentre().toFloat().getDistanceFrom (secondKnob->getBounds().getCentre().toFloat());
+            if (const float most = 2.0f * (apart - secondSize / 2.0f - 1.0f); (float) knob->getWidth() > most)
+                place (knob.get(), most, most, (float) knob->getBounds().getCentreX(), (float) knob->getBounds().getCentreY());
+            place (optionCombo.get(), comboWidth (optionCombo.get(), 12.0f * cw / 15.0f, widest), 0.24f * ch,
+                   cx + cw / 10.0f, cy - 0.3125f * ch);
             place (selectButton.get(), cw, 5.0f * ch / 30.0f, cx, cy + 0.3125f * ch);
             break;
+        }
 
         case waveform:
-            place (optionCombo.get(), 2.0f * cw / 3.0f, 0.24f * ch, cx, cy);
+            place (optionCombo.get(), comboWidth (optionCombo.get(), 2.0f * cw / 3.0f, widest), 0.24f * ch, cx, cy);
             place (selectButton.get(), cw, 6.0f * ch / 30.0f, cx, cy + 0.3125f * ch);
             break;
 
         case knobWithOptions:
         case amountWithSource:
-            place (knob.get(), 0.45f * s, 0.45f * s, cx, cy - 0.0625f * ch + ch / 12.0f);
-            place (selectButton.get(), cw, (float) ((int) (6.0f * ch) / 30), cx, cy + 0.3125f * ch);
+        {
+            const float selectHeight = (float) ((int) (6.0f * ch) / 30);
+            placeKnob (knob.get(), 0.45f * s, cy - 0.0625f * ch + ch / 12.0f, cy - 0.1925f * ch,
+                       cy + 0.3125f * ch - selectHeight / 2.0f);
+            place (selectButton.get(), cw, selectHeight, cx, cy + 0.3125f * ch);
             if (bothCombos)
             {
-                place (secondCombo.get(), 0.45f * cw, 0.24f * ch, cx - 0.225f * cw, cy - 0.3125f * ch);
-                place (optionCombo.get(), 0.45f * cw, 0.24f * ch, cx + 0.225f * cw, cy - 0.3125f * ch);
+                const float most = narrowColumn ? (4.0f * cw / 3.0f - 4.0f) / 2.0f : widest / 2.0f;
+                const float b = juce::jmax (comboWidth (secondCombo.get(), 0.45f * cw, most),
+                                            comboWidth (optionCombo.get(), 0.45f * cw, most));
+                const float half = juce::jmax (0.225f * cw, b / 2.0f + 1.0f);
+                place (secondCombo.get(), b, 0.24f * ch, cx - half, cy - 0.3125f * ch);
+                place (optionCombo.get(), b, 0.24f * ch, cx + half, cy - 0.3125f * ch);
             }
-            else
+            else if (onlyCombo != nullptr)
             {
-                place (onlyCombo, 2.0f * cw / 3.0f, 0.24f * ch, cx, cy - 0.3125f * ch);
+                place (onlyCombo, comboWidth (onlyCombo, 2.0f * cw / 3.0f, widest), 0.24f * ch, cx, cy - 0.3125f * ch);
             }
             break;
+        }
 
         case presetButton:
             place (selectButton.get(), 0.5f * cw, 0.5f * ch, cx, cy);
             break;
     }
 
-    place (extraButton.get(), cw, 3.0f * ch / 12.0f, cx, cy - 0.3125f * ch);
+    const float toggleWidth = layoutKind == waveform && narrowColumn ? 2.0f * cw / 3.0f : cw;
+    place (extraButton.get(), toggleWidth, 3.0f * ch / 12.0f, cx, cy - 0.3125f * ch);
 }
 
 void PanelControl::setLook (juce::LookAndFeel* look)

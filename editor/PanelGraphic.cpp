@@ -17,7 +17,15 @@ PanelGraphic::PanelGraphic (const void* svgData, size_t sizeInBytes, float x, fl
 juce::Rectangle<float> PanelGraphic::getBoxArea (float fx, float fy) const noexcept
 {
     const float hb = scale * 20.0f * fy * 1.1f;
-    const auto wb = (float) ((double) (halfWidth * 20.0f * fx) * 0.75);
+    auto wb = (float) ((double) (halfWidth * 20.0f * fx) * 0.75);
+
+    // Where the panel is less wide for its height, the drawing (fitted to the box's height)
+    // would be wider than that box and the line it sits on would run into it: the box then
+    // spans the drawing and a gap of half its height on each side.
+    const auto content = drawable->getDrawableBounds();
+    if (content.getHeight() > 0.0f)
+        wb = juce::jmax (wb, content.getWidth() * (hb / 1.1f) / content.getHeight() + hb);
+
     const float px = fx * centreX;
     const float py = fy * centreY;
     return { px - wb / 2.0f, py - hb / 2.0f, wb, hb };

@@ -7,7 +7,7 @@ namespace MidiTrafficText
 juce::String noteName (int note)
 {
     // JUCE numbers the octave of note 60 by the last argument: 1 gives C1 and C-4 for note 0.
-    return juce::MidiMessage::getMidiNoteName (note, true, true, 1);
+    return juce::MidiMessage::getMidiNoteName (note, true, true, octaveOfMiddleC);
 }
 
 juce::String controllerName (int controller)

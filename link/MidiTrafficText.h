@@ -7,6 +7,10 @@
 // The traffic texts of the status lines for MIDI that passes through the link.
 namespace MidiTrafficText
 {
+// The octave number of note 60 wherever a note is named: the status lines and the on-screen
+// keyboard read the same names.
+constexpr int octaveOfMiddleC = 1;
+
 // "Note 60" reads "C1": sharps, octave = note / 12 - 4.
 juce::String noteName (int note);
 

@@ -1,5 +1,7 @@
 #include "EditPageLayout.h"
 
+#include "PanelGrid.h"
+
 #include <cmath>
 
 namespace
@@ -42,6 +44,7 @@ EditPageLayout EditPageLayout::compute (int pageWidth, int pageHeight)
     l.storeButton = centredAt (g, f, (int) (2 * g + cx), (int) (cy + 0.35 * e));
     l.restoreButton = centredAt (g, f, (int) (3 * g + cx), (int) (cy + 0.35 * e));
     l.renameButton = centredAt (2 * g, f, (int) (2.5 * g + cx), (int) (cy - 0.35 * e));
+    l.presetRowBottom = juce::jmax (l.presetBox.getBottom(), l.storeButton.getBottom(), l.restoreButton.getBottom()) + 1;
 
     // Right-hand columns, each stacked from the bottom.
     {
@@ -61,9 +64,21 @@ EditPageLayout EditPageLayout::compute (int pageWidth, int pageHeight)
     }
     {
         auto strip = rightStrip (area, o, (3 * o) / 2);
-        l.rawValueLabel = strip.removeFromBottom ((int) (0.5 * e));
-        l.valueLabel = strip.removeFromBottom (t);
-        l.nameLabel = strip.removeFromBottom ((int) (0.5 * e));
+        const int line = (int) (0.5 * e);
+        if (line >= smallestTextLine)
+        {
+            l.rawValueLabel = strip.removeFromBottom (line);
+            l.valueLabel = strip.removeFromBottom (t);
+            l.nameLabel = strip.removeFromBottom (line);
+        }
+        else
+        {
+            // Lines of half a row are too low for readable text on small windows: the raw
+            // value moves to the left end of the value's row, the name takes both half rows.
+            l.valueLabel = strip.removeFromBottom (t);
+            l.rawValueLabel = l.valueLabel.removeFromLeft (l.valueLabel.getWidth() / 4);
+            l.nameLabel = strip.removeFromBottom (2 * line);
+        }
     }
     {
         auto strip = rightStrip (area, (int) (2.5 * o), o / 2);
@@ -82,6 +97,16 @@ EditPageLayout EditPageLayout::compute (int pageWidth, int pageHeight)
 
     l.screenshotView = Rect ((int) (W * 6225.0 * 0.975 / 10000.0), 10, (int) (0.3 * W), (int) (0.25 * H));
     l.logoButton = centredAt ((int) (0.2 * W), (int) (0.25 * H), (int) (0.12 * W), (int) (0.075 * H));
+    // Centred that high, the logo would reach above the page and over the first panel line: it
+    // keeps to the page and stays 3 pixels above that line (its picture is fitted inside).
+    {
+        const int lineY = (int) (PanelGrid::lines()[0].y1 * (float) H / 10000.0f);
+        // A title spans 82.5 grid units either side of its line.
+        l.firstTitleTop = (int) ((PanelGrid::lines()[0].y1 - 82.5f) * (float) H / 10000.0f) - 1;
+        const int top = juce::jmax (l.logoButton.getY(), 0);
+        const int bottom = juce::jmin (l.logoButton.getBottom(), lineY - 3);
+        l.logoButton = l.logoButton.withY (top).withHeight (juce::jmax (0, bottom - top));
+    }
 
     const int barTop = (int) (0.825 * H);
     const int barHeight = (int) (0.1 * H);

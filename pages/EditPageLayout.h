@@ -19,8 +19,13 @@ struct EditPageLayout
     std::array<juce::Rectangle<int>, 4> controllerSliders;
     juce::Rectangle<int> keyboard;
     bool longToggleTexts = false;
+    int presetRowBottom = 0;  // first line below the preset box and its buttons
+    int firstTitleTop = 0;    // line above the section title under the preset buttons
 
     static EditPageLayout compute (int pageWidth, int pageHeight);
+
+    // The lowest line of the value display that still holds a readable font.
+    static constexpr int smallestTextLine = 12;
 
     // The toggles' texts: short on pages narrower than 1020 pixels, where the long ones
     // would not fit their buttons.

@@ -6,6 +6,7 @@
 #include "HoldingWindowComponent.h"
 #include "KelvoEditPluginAudioProcessor.h"
 #include "MIDIProcessor.h"
+#include "MidiTrafficText.h"
 #include "PanelArtwork.h"
 #include "PanelControl.h"
 #include "PanelGraphic.h"
@@ -41,7 +42,8 @@ MainComponent::MainComponent (HoldingWindowComponent& window, CustomLook& look)
 {
     setLookAndFeel (sharedLook);
 
-    valueLabel.setTooltip ("Enter new value then press RETURN");
+    // The value is stepped with the mouse wheel over it; it takes no typed value.
+    valueLabel.setTooltip ("Turn the mouse wheel here to step the value");
 
     if (auto svg = PanelArtwork::getLogoSvg(); svg.data != nullptr)
         if (auto logo = juce::Drawable::createFromImageData (svg.data, (size_t) svg.size))
@@ -69,6 +71,7 @@ MainComponent::MainComponent (HoldingWindowComponent& window, CustomLook& look)
     rawValueLabel.setFont (juce::Font (12.0f));
     for (auto* label : { &valueLabel, &nameLabel, &rawValueLabel })
     {
+        label->getProperties().set (CustomLook::fitTextProperty, true);
         label->setJustificationType (juce::Justification::right);
         label->setEditable (false);
         addAndMakeVisible (*label);
@@ -131,6 +134,7 @@ MainComponent::MainComponent (HoldingWindowComponent& window, CustomLook& look)
     }
 
     keyboard.setName ("MIDI Keyboard");
+    keyboard.setOctaveForMiddleC (MidiTrafficText::octaveOfMiddleC);
     addAndMakeVisible (keyboard);
     keyboardState.addListener (this);
 
@@ -213,7 +217,18 @@ void MainComponent::resized()
     renameButton.setBounds (l.renameButton);
 
     for (auto& control : panelControls)
+    {
         control->layout (l.panelArea);
+        // The preset buttons' squares would reach up into the preset box and its buttons and
+        // down onto the first section title: they keep between, their pictures fitted inside.
+        if (control->getLayoutKind() == presetButton)
+        {
+            auto& b = control->getSelectButton();
+            const auto between = b.getBounds().withTop (juce::jmax (b.getY(), l.presetRowBottom))
+                                              .withBottom (juce::jmin (b.getBottom(), l.firstTitleTop));
+            b.setBounds (between.withHeight (juce::jmax (0, between.getHeight())));
+        }
+    }
 
     sendButton.setBounds (l.sendButton);
     requestButton.setBounds (l.requestButton);

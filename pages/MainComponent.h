@@ -94,6 +94,8 @@ public:
     juce::Label& getNameLabel() noexcept { return nameLabel; }
     juce::Slider& getControllerSlider (int index) noexcept { return controllerSliders[(size_t) index]; }
     juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
+    juce::MidiKeyboardComponent& getKeyboard() noexcept { return keyboard; }
+    const std::vector<std::unique_ptr<PanelGraphic>>& getPanelGraphics() const noexcept { return panelGraphics; }
     juce::ImageComponent& getScreenshotView() noexcept { return *screenshotView; }
     const juce::Image& getScreenshotImage() const noexcept { return screenshot.getImage(); }
     juce::String getLastPostedRename() const { return lastPostedRename; }

@@ -26,7 +26,9 @@ std::vector<std::pair<const char*, Rect>> ownWidgets (const EditPageLayout& l)
 }
 } // namespace
 
-// Hand-worked values for a page 1020 x 500 (W 1000, H 480: e 20, f 14, t 20, o 138).
+// Hand-worked values for a page 1020 x 500 (W 1000, H 480: e 20, f 14, t 20, o 138). Half a
+// row (10) is too low for a line of text, so the value display takes its compact form; the
+// logo keeps to the page and above the first panel line (at 68).
 TEST (EditPageLayout, WorkedExample)
 {
     const auto l = EditPageLayout::compute (1020, 500);
@@ -37,17 +39,27 @@ TEST (EditPageLayout, WorkedExample)
         { l.sendButton, { 941, 470, 69, 20 } },     { l.requestButton, { 941, 450, 69, 20 } },
         { l.decButton, { 907, 470, 34, 20 } },      { l.incButton, { 907, 450, 34, 20 } },
         { l.decLargeButton, { 873, 470, 34, 20 } }, { l.incLargeButton, { 873, 450, 34, 20 } },
-        { l.rawValueLabel, { 665, 480, 207, 10 } }, { l.valueLabel, { 665, 460, 207, 20 } },
-        { l.nameLabel, { 665, 450, 207, 10 } },     { l.resetButton, { 596, 470, 69, 20 } },
+        { l.rawValueLabel, { 665, 470, 51, 20 } },  { l.valueLabel, { 716, 470, 156, 20 } },
+        { l.nameLabel, { 665, 450, 207, 20 } },     { l.resetButton, { 596, 470, 69, 20 } },
         { l.resetPageButton, { 596, 450, 69, 20 } },
         { l.liveScreenshotToggle, { 924, 50, 69, 20 } }, { l.autoPageToggle, { 924, 80, 69, 20 } },
-        { l.screenshotView, { 606, 10, 300, 120 } }, { l.logoButton, { 20, -24, 200, 120 } },
+        { l.screenshotView, { 606, 10, 300, 120 } }, { l.logoButton, { 20, 0, 200, 65 } },
         { l.controllerSliders[0], { 605, 396, 19, 48 } }, { l.controllerSliders[1], { 626, 396, 19, 48 } },
         { l.controllerSliders[2], { 648, 396, 19, 48 } }, { l.controllerSliders[3], { 670, 396, 19, 48 } },
         { l.keyboard, { 695, 396, 296, 48 } },
     };
     for (size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ (cases[i].first, cases[i].second) << "case " << i;
+}
+
+// Where half a row holds a line of text the value display is three lines: name, value, raw.
+// Page 1020 x 788: W 1000, H 768, e 32.
+TEST (EditPageLayout, ValueDisplayInThreeLinesWhereTheyHoldText)
+{
+    const auto l = EditPageLayout::compute (1020, 788);
+    EXPECT_EQ (l.rawValueLabel, Rect (665, 762, 207, 16));
+    EXPECT_EQ (l.valueLabel, Rect (665, 730, 207, 32));
+    EXPECT_EQ (l.nameLabel, Rect (665, 714, 207, 16));
 }
 
 TEST (EditPageLayout, ToggleTextsChangeAt1020Pixels)
@@ -74,16 +86,16 @@ TEST (EditPageLayout, TinyPagesGiveEveryWidgetZeroSize)
 }
 
 // At every window size the page's own widgets stay on the page and none covers another.
-// (The logo is centred near the top edge and may reach above it; its drawing is fitted
-// inside and stays visible.)
 TEST (EditPageLayout, WidgetsStayOnThePageAndApart)
 {
-    // Page sizes of the seven window sizes, less the window's tab bar and traffic lines.
-    const Rect pages[] = { { 0, 0, 640, 420 }, { 0, 0, 800, 540 }, { 0, 0, 1024, 708 }, { 0, 0, 1200, 840 },
-                           { 0, 0, 1280, 660 }, { 0, 0, 1600, 840 }, { 0, 0, 1920, 1020 } };
+    // Page sizes of the seven window sizes, less the window's tab bar, the tab component's
+    // edge and the traffic lines.
+    const Rect pages[] = { { 0, 0, 638, 433 },   { 0, 0, 798, 553 },   { 0, 0, 1022, 721 }, { 0, 0, 1198, 853 },
+                           { 0, 0, 1278, 673 }, { 0, 0, 1598, 853 }, { 0, 0, 1918, 1033 } };
     for (auto page : pages)
     {
-        const auto widgets = ownWidgets (EditPageLayout::compute (page.getWidth(), page.getHeight()));
+        auto widgets = ownWidgets (EditPageLayout::compute (page.getWidth(), page.getHeight()));
+        widgets.push_back ({ "logo", EditPageLayout::compute (page.getWidth(), page.getHeight()).logoButton });
         for (size_t i = 0; i < widgets.size(); ++i)
         {
             EXPECT_FALSE (widgets[i].second.isEmpty()) << widgets[i].first;

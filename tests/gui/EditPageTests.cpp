@@ -4,6 +4,7 @@
 #include "KelvoPluginParameter.h"
 #include "LinkHarness.h"
 #include "MainComponent.h"
+#include "MidiTrafficText.h"
 #include "PanelControl.h"
 #include "PatchFieldMap.h"
 #include "PatchRecord.h"
@@ -278,6 +279,15 @@ TEST_F (EditPage, KeyboardAndControllersOnChannelOneStatusBytes)
     EXPECT_EQ (sent[3][0], 0xB0); // NRPN on the link's channel less one
 }
 
+// The keys are named as the status line names the notes they send.
+TEST_F (EditPage, KeyboardNamesNotesAsTheStatusLineDoes)
+{
+    const int octave = page->getKeyboard().getOctaveForMiddleC();
+    for (int note : { 0, 48, 60, 127 })
+        EXPECT_EQ (juce::MidiMessage::getMidiNoteName (note, true, true, octave), MidiTrafficText::noteName (note)) << note;
+    EXPECT_EQ (MidiTrafficText::noteName (60), "C1");
+}
+
 TEST_F (EditPage, StepsResetAndWheel)
 {
     auto& osc1Pitch = control (3).getBinding (0);
@@ -292,9 +302,12 @@ TEST_F (EditPage, StepsResetAndWheel)
         EXPECT_EQ (osc1Pitch.getValue(), c.expected) << c.button;
     }
 
-    // The wheel over the value display steps by one raw unit.
+    // The wheel over the value display steps by one raw unit; its tooltip says so and
+    // invites no typing, since it takes none.
     page->updateValueDisplay();
     auto& label = page->getValueLabel();
+    EXPECT_FALSE (label.isEditable());
+    EXPECT_TRUE (label.getTooltip().containsIgnoreCase ("wheel")) << label.getTooltip();
     const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                               &label, &label, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 0, false);
     juce::MouseWheelDetails wheel {};

@@ -45,7 +45,9 @@ TEST_F (PanelControlTest, LayoutMatchesTheGridExample)
         EXPECT_EQ (w.getX() + w.getWidth() / 2, cx);
         EXPECT_EQ (w.getY() + w.getHeight() / 2, cy);
     };
-    expectPlaced (*c.getKnob(), 929, 929, 415, 7536);
+    // The knob's square of 0.56 s (929) would reach into the select button: it takes the
+    // room between the box row and the button instead (7021..7882).
+    expectPlaced (*c.getKnob(), 858, 858, 415, 7451);
     expectPlaced (c.getSelectButton(), 464, 464, 415, 8141);
     expectPlaced (*c.getOptionCombo(), 553, 311, 415, 6865);
     EXPECT_EQ (c.getOptionCombo()->getJustificationType().getFlags(), 36);

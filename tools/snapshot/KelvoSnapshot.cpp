@@ -1,7 +1,7 @@
-// Renders every tab of the editor at GUI sizes 2 and 5 into PNG files, with the simulated
+// Renders every tab of the editor at every GUI size (1..7) into PNG files, with the simulated
 // Kelvo-6 connected on virtual ports, so the pages can be looked at without a host.
 //
-//     kelvo_snapshot [output folder]      (default: ./snapshots)
+//     kelvo_snapshot [output folder [GUI size ...]]    (default: ./snapshots, sizes 1..7)
 
 #include "HoldingWindowComponent.h"
 #include "KelvoEditPluginAudioProcessor.h"
@@ -12,6 +12,7 @@
 #include "VirtualMidiBackend.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -38,7 +39,7 @@ juce::String fileNameFor (int guiSize, int tab, const juce::String& tabName)
     return "size" + juce::String (guiSize) + "-tab" + juce::String (tab) + "-" + safe + ".png";
 }
 
-int run (const juce::File& folder)
+int run (const juce::File& folder, const std::vector<int>& guiSizes)
 {
     folder.createDirectory();
 
@@ -53,7 +54,7 @@ int run (const juce::File& folder)
         std::fprintf (stderr, "kelvo_snapshot: the simulated synth did not connect\n");
 
     int failures = 0;
-    for (int guiSize : { 2, 5 })
+    for (int guiSize : guiSizes)
     {
         processor.pluginSettings.setInt (SettingId::pluginGUIsize, guiSize);
         auto editor = std::make_unique<HoldingWindowComponent> (processor);
@@ -98,5 +99,10 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juceRuntime;
     const auto folder = argc > 1 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])
                                  : juce::File::getCurrentWorkingDirectory().getChildFile ("snapshots");
-    return run (folder);
+    std::vector<int> guiSizes;
+    for (int i = 2; i < argc; ++i)
+        guiSizes.push_back (juce::String (argv[i]).getIntValue());
+    if (guiSizes.empty())
+        guiSizes = { 1, 2, 3, 4, 5, 6, 7 };
+    return run (folder, guiSizes);
 }

@@ -1,0 +1,219 @@
+#include "CustomSlider.h"
+#include "EditorTestSupport.h"
+#include "Firmware.h"
+#include "MIDIComms.h"
+#include "MainComponent.h"
+#include "PatchPatternSequence.h"
+#include "PanelGraphic.h"
+#include "PanelGrid.h"
+#include "TextFit.h"
+
+#include <vector>
+
+// Every page of the real window at each of the seven window sizes: nothing leaves its page,
+// nothing covers anything else, every text reads at a readable size without being cut, and
+// the section titles keep clear of the lines they sit on. Measured with the fonts the widgets
+// draw with.
+namespace
+{
+using Rect = juce::Rectangle<int>;
+
+juce::String describe (const juce::Component& c)
+{
+    juce::String text = c.getName();
+    if (auto* b = dynamic_cast<const juce::Button*> (&c))
+        text << " '" << b->getButtonText() << "'";
+    if (auto* l = dynamic_cast<const juce::Label*> (&c))
+        text << " '" << l->getText() << "'";
+    if (auto* box = dynamic_cast<const juce::ComboBox*> (&c))
+        text << " combo '" << box->getText() << "'";
+    if (dynamic_cast<const juce::Slider*> (&c) != nullptr)
+        text << " slider";
+    return text << " " << c.getBounds().toString();
+}
+
+bool isKnob (const juce::Component& c) { return dynamic_cast<const CustomSlider*> (&c) != nullptr; }
+
+// Two knobs may meet at their squares' corners; only their round faces take the mouse.
+bool covers (const juce::Component& a, const juce::Component& b)
+{
+    if (isKnob (a) && isKnob (b))
+    {
+        const float ra = (float) juce::jmin (a.getWidth(), a.getHeight()) / 2.0f;
+        const float rb = (float) juce::jmin (b.getWidth(), b.getHeight()) / 2.0f;
+        return a.getBounds().toFloat().getCentre().getDistanceFrom (b.getBounds().toFloat().getCentre()) < ra + rb;
+    }
+    return a.getBounds().intersects (b.getBounds());
+}
+
+// Whether a text drawn by the toolkit's fitted drawing (squeezed to 0.7 at most, on up to
+// `lines` lines broken at blanks) shows whole in a width.
+bool showsWhole (const juce::Font& font, const juce::String& text, float width, int lines)
+{
+    if (font.getStringWidthFloat (text) * 0.7f <= width)
+        return true;
+    if (lines < 2)
+        return false;
+    auto words = juce::StringArray::fromTokens (text, " ", "");
+    for (int split = 1; split < words.size(); ++split)
+    {
+        juce::StringArray first, second;
+        for (int i = 0; i < words.size(); ++i)
+            (i < split ? first : second).add (words[i]);
+        if (font.getStringWidthFloat (first.joinIntoString (" ")) * 0.7f <= width
+            && font.getStringWidthFloat (second.joinIntoString (" ")) * 0.7f <= width)
+            return true;
+    }
+    return false;
+}
+
+struct Checker
+{
+    CustomLook& look;
+    juce::String where;
+
+    void textsFit (juce::Component& c)
+    {
+        for (auto* child : c.getChildren())
+        {
+            if (! child->isVisible() || child->getBounds().isEmpty())
+                continue;
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                labelFits (*label);
+            else if (auto* button = dynamic_cast<juce::TextButton*> (child))
+                buttonFits (*button);
+            textsFit (*child);
+        }
+    }
+
+    void labelFits (juce::Label& label)
+    {
+        if (label.getText().isEmpty() && dynamic_cast<juce::ComboBox*> (label.getParentComponent()) == nullptr)
+            return;
+        if (CustomLook::drawsFitted (label))
+        {
+            // A combo box's label must hold every one of its items.
+            juce::StringArray texts { label.getText() };
+            if (auto* box = dynamic_cast<juce::ComboBox*> (label.getParentComponent()))
+                for (int i = 0; i < box->getNumItems(); ++i)
+                    texts.add (box->getItemText (i));
+            // A slider's value box must hold its widest values too.
+            if (auto* slider = dynamic_cast<juce::Slider*> (label.getParentComponent()))
+                texts.addArray ({ slider->getTextFromValue (slider->getMinimum()), slider->getTextFromValue (slider->getMaximum()) });
+            const auto original = label.getText();
+            for (const auto& text : texts)
+            {
+                if (text.trim().isEmpty())
+                    continue;
+                label.setText (text, juce::dontSendNotification);
+                const auto t = look.fittedLabelText (label);
+                EXPECT_TRUE (t.fits) << where << ": '" << text << "' in " << describe (label) << " of "
+                                     << describe (*label.getParentComponent());
+                EXPECT_GE (t.font.getHeight(), TextFit::minimumHeight) << where << ": '" << text << "' in " << describe (label);
+            }
+            label.setText (original, juce::dontSendNotification);
+            return;
+        }
+        const auto area = look.getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+        const auto font = look.getLabelFont (label);
+        const int lines = juce::jmax (1, (int) ((float) area.getHeight() / font.getHeight()));
+        EXPECT_GE (area.getHeight() + 2, (int) font.getHeight()) << where << ": " << describe (label);
+        EXPECT_TRUE (showsWhole (font, label.getText(), (float) area.getWidth(), lines)) << where << ": " << describe (label);
+    }
+
+    void buttonFits (juce::TextButton& b)
+    {
+        const auto font = look.getTextButtonFont (b, b.getHeight());
+        EXPECT_GE (font.getHeight(), TextFit::minimumHeight) << where << ": " << describe (b);
+        const int half = juce::jmin (b.getWidth(), b.getHeight()) / 2;
+        const int fh = juce::roundToInt (font.getHeight() * 0.6f);
+        const int left = juce::jmin (fh, 2 + half / (b.isConnectedOnLeft() ? 4 : 2));
+        const int right = juce::jmin (fh, 2 + half / (b.isConnectedOnRight() ? 4 : 2));
+        EXPECT_TRUE (showsWhole (font, b.getButtonText(), (float) (b.getWidth() - left - right), 2)) << where << ": " << describe (b);
+    }
+
+    void nothingCovered (juce::Component& page)
+    {
+        std::vector<juce::Component*> shown;
+        for (auto* child : page.getChildren())
+            if (child->isVisible() && ! child->getBounds().isEmpty())
+                shown.push_back (child);
+        for (size_t i = 0; i < shown.size(); ++i)
+        {
+            EXPECT_TRUE (page.getLocalBounds().contains (shown[i]->getBounds())) << where << ": " << describe (*shown[i]);
+            for (size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE (covers (*shown[i], *shown[j])) << where << ": " << describe (*shown[i]) << " / " << describe (*shown[j]);
+        }
+    }
+};
+
+// What a widget shows: a picture button the pixels its picture paints (the caps are drawn at
+// the top of theirs, clear of the title on the line below), anything else its whole box.
+juce::Rectangle<float> shownArea (juce::Component& c)
+{
+    if (dynamic_cast<juce::DrawableButton*> (&c) == nullptr)
+        return c.getBounds().toFloat();
+
+    const auto image = c.createComponentSnapshot (c.getLocalBounds(), false);
+    juce::Rectangle<int> painted;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() > 0)
+                painted = painted.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : painted.getUnion ({ x, y, 1, 1 });
+    EXPECT_FALSE (painted.isEmpty()) << describe (c);
+    return (painted + c.getPosition()).toFloat();
+}
+
+// The section titles: each box spans its drawing with a gap on both sides (so the line it
+// sits on stops short of the letters), and no widget covers a title.
+void titlesStandClear (MainComponent& page, const juce::String& where)
+{
+    const float fx = (float) (page.getWidth() - 20) / 10000.0f;
+    const float fy = (float) (page.getHeight() - 20) / 10000.0f;
+    for (auto& title : page.getPanelGraphics())
+    {
+        const auto box = title->getBoxArea (fx, fy);
+        const auto content = title->getDrawable().getDrawableBounds();
+        const float drawnWidth = content.getWidth() * (box.getHeight() / 1.1f) / content.getHeight();
+        EXPECT_GE (box.getWidth() - drawnWidth, box.getHeight() * 0.9f) << where << " title at " << box.toString();
+
+        // What shows of the title: its drawing (widgets placed on whole pixels may touch it
+        // by less than one).
+        const auto drawn = box.withSizeKeepingCentre (drawnWidth, box.getHeight() / 1.1f).reduced (0.5f);
+        for (auto* child : page.getChildren())
+            if (child->isVisible() && ! child->getBounds().isEmpty())
+                EXPECT_FALSE (shownArea (*child).intersects (drawn)) << where << ": title " << drawn.toString() << " / " << describe (*child);
+    }
+
+    // The logo stays below the tab bar and above the first panel line.
+    for (auto* child : page.getChildren())
+        if (child->getName() == "kelvoLogo")
+        {
+            EXPECT_GE (child->getY(), 0) << where;
+            EXPECT_LT ((float) child->getBottom(), PanelGrid::lines()[0].y1 * fy - 1.0f) << where;
+        }
+}
+} // namespace
+
+TEST_F (EditorTest, EveryPageFitsAtEveryWindowSize)
+{
+    for (int size = 1; size <= 7; ++size)
+    {
+        settings().setInt (SettingId::pluginGUIsize, size);
+        auto& w = open();
+        Checker check { w.getSharedLook(), {} };
+
+        juce::Component* pages[] = { w.getEditPage(), w.getSettingsPage(), w.getLibrarianPage(), w.getFirmwarePage() };
+        for (int tab = 0; tab < 4; ++tab)
+        {
+            w.getTabs()->setCurrentTabIndex (tab);
+            auto& page = *pages[tab];
+            check.where = "size " + juce::String (size) + " tab " + juce::String (tab);
+            ASSERT_FALSE (page.getBounds().isEmpty()) << check.where;
+            check.nothingCovered (page);
+            check.textsFit (page);
+        }
+        titlesStandClear (*w.getEditPage(), "size " + juce::String (size));
+        window.reset();
+    }
+}
