@@ -837,3 +837,107 @@ TEST_F (LinkEndToEnd, AProgramNumberAbove127StaysSevenBitsInEveryPacket)
     EXPECT_EQ (h.sim.receivedTransfers().back().x2, 5);
     EXPECT_EQ (h.sim.currentPatch(), h.editBuffer());
 }
+
+namespace
+{
+// Live screenshots at the cable's rate, counted as they go: requests sent, screenshots that
+// reached the link, and the most that were ever unanswered at once.
+struct ScreenshotTraffic
+{
+    explicit ScreenshotTraffic (LinkHarness& harness) : h (harness) {}
+
+    void runFor (uint32_t ms)
+    {
+        for (uint32_t t = 0; t < ms; t += 10)
+        {
+            h.pass();
+            count();
+            if ((h.clock.nowMs() / 10) % 4 == 0)
+                h.tick();
+            h.clock.advance (10);
+        }
+    }
+
+    void count()
+    {
+        for (; sentSeen < h.sent.size(); ++sentSeen)
+        {
+            const auto& b = h.sent[sentSeen].bytes;
+            if (b.size() > 8 && b[0] == 0xF0 && b[7] == 16)
+                ++requests;
+        }
+        for (; receivedSeen < h.received.size(); ++receivedSeen)
+        {
+            const auto& b = h.received[receivedSeen].bytes;
+            if (b.size() > 8 && (b[7] == 40 || b[7] == 43) && (b[8] == 'I' || b[8] == 'J'))
+            {
+                ++answers;
+                largestReply = std::max (largestReply, replyBytes);
+                replyBytes = 0;
+            }
+            else if (b.size() > 8 && (b[7] == 40 || b[7] == 43))
+            {
+                replyBytes += b.size();
+            }
+        }
+        mostOutstanding = std::max (mostOutstanding, requests - answers);
+    }
+
+    LinkHarness& h;
+    size_t sentSeen = 0, receivedSeen = 0;
+    int requests = 0, answers = 0, mostOutstanding = 0;
+    size_t replyBytes = 0, largestReply = 0;
+};
+} // namespace
+
+TEST_F (LinkEndToEnd, LiveScreenshotsAtTheCableRateKeepOneOutstandingAndLetARequestThrough)
+{
+    h.link.sendRate = 3125;
+    h.replyBytesPerSecond = 3125;
+    h.link.setShownTab (0);
+    ScreenshotTraffic traffic (h);
+
+    // Each phase: a minute of capture with the status polls, then a "Request", then capture
+    // ends one way or the other.
+    for (const bool byLeavingTheTab : { false, true })
+    {
+        SCOPED_TRACE (byLeavingTheTab ? "leaving the Edit tab" : "capture switched off");
+        h.link.setShownTab (0);
+        h.link.liveScreenshotFlag = true;
+        const int polls = (int) h.sim.receivedCommands().size();
+        traffic.runFor (60000);
+        EXPECT_LE (traffic.mostOutstanding, 1);
+        EXPECT_GE (traffic.answers, 20);
+        EXPECT_GE ((int) h.sim.receivedCommands().size() - polls, 80); // screenshots and status polls went on
+
+        // The reply of a request waits at most for the screenshot in flight and a status reply
+        // ahead of it: a screenshot, a status reply and the patch at 3125 bytes per second.
+        const auto incoming = SimRecord::make (SimRecord::Kind::patch, byLeavingTheTab ? "Second" : "First", 7);
+        ASSERT_TRUE (h.sim.setCurrentPatch (incoming));
+        ASSERT_TRUE (h.link.queueRequest (RequestKind::requestPatch));
+        const uint32_t clickedAt = h.clock.nowMs();
+        const size_t patchReplyBytes = 4100 / 64 * 87 + 100;
+        const uint32_t bound = (uint32_t) ((traffic.largestReply + patchReplyBytes + 100) * 1000 / 3125) + 200;
+        uint32_t answeredAt = 0;
+        for (int step = 0; step < 3000 && answeredAt == 0; ++step)
+        {
+            traffic.runFor (10);
+            if (h.editBuffer() == incoming)
+                answeredAt = h.clock.nowMs();
+        }
+        ASSERT_NE (answeredAt, 0u);
+        EXPECT_LE (answeredAt - clickedAt, bound) << "largest screenshot " << traffic.largestReply << " bytes";
+        EXPECT_LE (traffic.mostOutstanding, 1);
+
+        // Capture ends: nothing more is asked, and only the screenshot in flight is answered.
+        traffic.runFor (300);
+        if (byLeavingTheTab)
+            h.link.setShownTab (1);
+        else
+            h.link.liveScreenshotFlag = false;
+        const int requestsBefore = traffic.requests, answersBefore = traffic.answers;
+        traffic.runFor (20000);
+        EXPECT_EQ (traffic.requests, requestsBefore);
+        EXPECT_LE (traffic.answers - answersBefore, 1);
+    }
+}
