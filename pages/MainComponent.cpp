@@ -14,6 +14,7 @@
 #include "ParameterValueText.h"
 #include "PatchFieldMap.h"
 #include "PluginSettings.h"
+#include "RequestRefusal.h"
 #include "ScreenshotView.h"
 
 using namespace EditParameterMap;
@@ -370,7 +371,27 @@ void MainComponent::endRename()
 
 bool MainComponent::postPresetChange (int presetIndex)
 {
-    return link().queueRequestWithByte (RequestKind::programChange, (uint8_t) presetIndex);
+    if (refuseRequest())
+        return false;
+    if (link().queueRequestWithByte (RequestKind::programChange, (uint8_t) presetIndex))
+        return true;
+    refuseRequest (true);
+    return false;
+}
+
+bool MainComponent::refuseRequest (bool refusedByLink)
+{
+    // A request waits for an output to open; with one open it could only be refused as busy,
+    // with no more than a passing line of text.
+    RequestRefusal::LinkState state;
+    state.outputOpen = true;
+    state.requestPending = refusedByLink || link().isRequestPending();
+    state.sending = link().isSendingTransfer();
+    const auto text = RequestRefusal::textFor (state, false);
+    if (text.isEmpty())
+        return false;
+    owner.getAlertPresenter().showAlert (RequestRefusal::title, text);
+    return true;
 }
 
 //==============================================================================
@@ -384,7 +405,8 @@ void MainComponent::buttonClicked (juce::Button* button)
     }
     else if (button == &requestButton)
     {
-        link().queueRequest (RequestKind::requestPatch);
+        if (! refuseRequest() && ! link().queueRequest (RequestKind::requestPatch))
+            refuseRequest (true);
     }
     else if (button == &liveScreenshotToggle)
     {

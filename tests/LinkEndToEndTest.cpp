@@ -941,3 +941,59 @@ TEST_F (LinkEndToEnd, LiveScreenshotsAtTheCableRateKeepOneOutstandingAndLetARequ
         EXPECT_LE (traffic.answers - answersBefore, 1);
     }
 }
+
+TEST_F (LinkEndToEnd, ALongTransferShowsItsShareBothWaysAndKeepsTheSendLightOn)
+{
+    // A bulk upload at the default rate: the share sent rises tick by tick to the end, the
+    // SysEx-out light is flashed in every tick meanwhile, and the end is announced.
+    h.link.setShownTab (3);
+    const auto image = noise (3145728, 9);
+    ASSERT_TRUE (h.link.queueRequest (RequestKind::uploadBulk, image.data(), (int) image.size()));
+    h.pass();
+    h.view.traffic[1].clear();
+    int ticks = 0, lightsBefore = h.view.flashes[2];
+    while (h.link.isSendingTransfer())
+    {
+        h.clock.advance (40);
+        h.pass();
+        h.tick();
+        ++ticks;
+    }
+    EXPECT_GE (h.view.flashes[2] - lightsBefore, ticks - 1);
+    std::vector<int> shares;
+    for (auto& text : h.view.traffic[1])
+        if (text.startsWith ("Sending SysEx data... "))
+            shares.push_back (text.fromLastOccurrenceOf (" ", false, false).getIntValue());
+    ASSERT_GE (shares.size(), 90u);
+    EXPECT_TRUE (std::is_sorted (shares.begin(), shares.end()));
+    EXPECT_GE (shares.back(), 99);
+    h.clock.advance (40);
+    h.tick();
+    EXPECT_EQ (h.view.lastTraffic (1), "SysEx data sent");
+    EXPECT_EQ (h.sim.bulkImage(), image);
+    EXPECT_FALSE (h.view.traffic[1].contains ("Already busy sending!"));
+
+    // A patch bank coming in at the cable's rate: the share of it that has arrived.
+    h.replyBytesPerSecond = 3125;
+    h.link.setShownTab (2);
+    h.statusHistory[0].clear();
+    ASSERT_TRUE (h.link.queueRequestWithByte (RequestKind::requestPatchBank, 1));
+    for (int step = 0; step < 20000 && h.lastDelivery() == nullptr; ++step)
+    {
+        h.clock.advance (10);
+        h.pass();
+        if (step % 4 == 0)
+            h.tick();
+    }
+    ASSERT_NE (h.lastDelivery(), nullptr);
+    EXPECT_EQ (h.lastDelivery()->kind, DeliveryKind::patchBank);
+    std::vector<int> received;
+    for (auto& text : h.statusHistory[0])
+        if (text.endsWith ("%)"))
+            received.push_back (text.fromLastOccurrenceOf ("(", false, false).getIntValue());
+    ASSERT_GE (received.size(), 50u);
+    EXPECT_TRUE (std::is_sorted (received.begin(), received.end()));
+    EXPECT_LE (received.front(), 1);
+    EXPECT_GE (received.back(), 98);
+    EXPECT_TRUE (h.statusHistory[0].contains ("Received patch bank"));
+}
