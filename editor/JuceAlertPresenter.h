@@ -8,4 +8,5 @@ class JuceAlertPresenter final : public AlertPresenter
 {
 public:
     void showAlert (const juce::String& title, const juce::String& text) override;
+    void confirm (const juce::String& title, const juce::String& text, std::function<void (bool)> onAnswer) override;
 };

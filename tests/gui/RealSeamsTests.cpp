@@ -91,3 +91,29 @@ TEST (RealSeams, AlertIsAsynchronousWithWarningIconAndOneOkButton)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (findOnDesktop<juce::AlertWindow>(), nullptr);
 }
+
+TEST (RealSeams, ConfirmationIsAsynchronousWithOkAndCancel)
+{
+    JuceAlertPresenter presenter;
+    for (const int button : { 1, 0 })
+    {
+        std::vector<bool> answers;
+        presenter.confirm ("Send bulk data", "Replace everything?", [&answers] (bool ok) { answers.push_back (ok); });
+        EXPECT_TRUE (answers.empty()); // it returns before anything is answered
+        juce::AlertWindow* box = nullptr;
+        for (int i = 0; i < 50 && box == nullptr; ++i)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+            box = findOnDesktop<juce::AlertWindow>();
+        }
+        ASSERT_NE (box, nullptr);
+        EXPECT_EQ (box->getName(), "Send bulk data");
+        EXPECT_EQ (box->getNumButtons(), 2);
+        box->exitModalState (button);
+        for (int i = 0; i < 50 && answers.empty(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        EXPECT_EQ (answers, std::vector<bool> { button == 1 });
+        for (int i = 0; i < 50 && findOnDesktop<juce::AlertWindow>() != nullptr; ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+}
