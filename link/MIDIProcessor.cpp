@@ -520,7 +520,11 @@ void MIDIProcessor::pollScreenshot (int t)
     if (screenshotOutstanding && quietFor (lastScreenshotTime) > screenshotTimeoutMs)
         screenshotOutstanding = false;
 
-    if (replyComplete.load())
+    // A reply to a request of the user's waits while the timer has yet to hand over the last
+    // delivery (a screenshot, at most 40 ms), rather than being dropped; screenshots and
+    // status replies come again anyway.
+    const bool polledReply = replyCommand == 40 || replyCommand == 43 || replyCommand == 62;
+    if (replyComplete.load() && (polledReply || ! deliveryPending.load()))
     {
         // Only a screenshot reply answers the screenshot request, also when it is dropped
         // because a delivery still waits.
@@ -641,6 +645,7 @@ void MIDIProcessor::timerCallback()
         {
             handOverDelivery (*e);
             deliveryPending.store (false);
+            wakeWorker(); // a reply may be waiting for the hand-over
         }
 
         if (auto* e = view())

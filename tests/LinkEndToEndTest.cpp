@@ -997,3 +997,25 @@ TEST_F (LinkEndToEnd, ALongTransferShowsItsShareBothWaysAndKeepsTheSendLightOn)
     EXPECT_GE (received.back(), 98);
     EXPECT_TRUE (h.statusHistory[0].contains ("Received patch bank"));
 }
+
+TEST_F (LinkEndToEnd, ARequestsReplyWaitsForTheScreenshotBeforeItToBeHandedOver)
+{
+    const auto incoming = SimRecord::make (SimRecord::Kind::patch, "After Shot", 31);
+    ASSERT_TRUE (h.sim.setCurrentPatch (incoming));
+    h.link.setShownTab (0);
+    h.link.liveScreenshotFlag = true;
+    h.pass(); // asks for a screenshot
+    h.pass(); // parses it: its delivery waits for the timer
+    ASSERT_TRUE (h.link.deliveryPending.load());
+
+    ASSERT_TRUE (h.link.queueRequest (RequestKind::requestPatch));
+    h.pass();
+    h.pass(); // the patch reply is complete before the timer has ticked
+    EXPECT_TRUE (h.link.deliveryPending.load());
+    EXPECT_NE (h.editBuffer(), incoming);
+
+    h.tick();
+    h.pass();
+    EXPECT_EQ (h.editBuffer(), incoming);
+    EXPECT_EQ (h.link.getStatusText (0), "Received patch");
+}
