@@ -9,6 +9,7 @@
 #include "MainComponent.h"
 #include "MIDIProcessor.h"
 #include "PluginSettings.h"
+#include "RequestRefusal.h"
 
 #include <vector>
 
@@ -463,12 +464,27 @@ int PatchPatternSequence::getDestinationIndex() const
 void PatchPatternSequence::requestItems()
 {
     const auto request = LibrarianTransfer::requestFor (librarianMode, bankMode, getDestinationIndex());
-    // Refused without a word while another request waits: the light shows it.
-    owner.getMidiProcessor().queueRequest (request.kind, request.payload.data(), (int) request.payload.size());
+    auto& link = owner.getMidiProcessor();
+    if (! refuseIfSending() && ! link.queueRequest (request.kind, request.payload.data(), (int) request.payload.size()))
+        owner.getAlertPresenter().showAlert (RequestRefusal::title, "Already busy with another MIDI request");
+}
+
+bool PatchPatternSequence::refuseIfSending()
+{
+    // The send would be refused as busy with no more than a passing line of text.
+    if (! owner.getMidiProcessor().isSendingTransfer())
+        return false;
+    RequestRefusal::LinkState state;
+    state.outputOpen = true;
+    state.sending = true;
+    owner.getAlertPresenter().showAlert (RequestRefusal::title, RequestRefusal::textFor (state, false));
+    return true;
 }
 
 void PatchPatternSequence::sendCurrentItem (int destination)
 {
+    if (refuseIfSending())
+        return;
     const auto kind = shownKind();
     const auto header = LibrarianTransfer::sendHeaderFor (librarianMode, false, destination);
     auto& link = owner.getMidiProcessor();
@@ -479,6 +495,8 @@ void PatchPatternSequence::sendCurrentItem (int destination)
 
 void PatchPatternSequence::sendBank (int destination)
 {
+    if (refuseIfSending())
+        return;
     const auto header = LibrarianTransfer::sendHeaderFor (librarianMode, true, destination);
     auto& link = owner.getMidiProcessor();
     const auto stream = LibrarianTransfer::packSend (header, slots.bank (shownKind()), link.modelByte, link.midiChannel);
