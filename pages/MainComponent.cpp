@@ -15,6 +15,7 @@
 #include "PatchFieldMap.h"
 #include "PluginSettings.h"
 #include "ScreenshotView.h"
+#include "ThemeColour.h"
 
 using namespace EditParameterMap;
 
@@ -257,8 +258,9 @@ void MainComponent::paint (juce::Graphics& g)
         g.fillPath (p);
     }
 
+    const auto titleInk = ThemeColour::textColourFor (panelColour);
     for (auto& graphic : panelGraphics)
-        graphic->draw (g, sx, sy, panelColour);
+        graphic->draw (g, sx, sy, panelColour, titleInk);
 }
 
 void MainComponent::setPanelColour (juce::Colour colour)
