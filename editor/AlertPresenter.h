@@ -12,8 +12,7 @@ public:
     virtual ~AlertPresenter() = default;
     virtual void showAlert (const juce::String& title, const juce::String& text) = 0;
 
-    // Asks before something that cannot be undone: "OK" and "Cancel". Returns at once;
-    // onAnswer runs later on the message thread with true for "OK" (possibly after the page
-    // that asked has gone, so it must hold no plain pointer to it).
-    virtual void confirm (const juce::String& title, const juce::String& text, std::function<void (bool)> onAnswer) = 0;
+    // Asks before something that cannot be undone: OK or Cancel. Returns at once; onAnswer
+    // runs later on the message thread, true for OK. The page that asked may be gone by then.
+    virtual void confirm (const juce::String& text, std::function<void (bool)> onAnswer) = 0;
 };

@@ -154,7 +154,7 @@ void Firmware::uploadFile (BackupFiles::Upload kind)
 
     const auto request = BackupFiles::ruleFor (kind).request;
     const auto question = BackupFiles::confirmationFor (kind, chosen->getFileName(), size);
-    if (question.title.isEmpty())
+    if (question.isEmpty())
     {
         // The timer may have posted its status request while the dialog was open.
         post (request, data, (int) bytes->getSize());
@@ -163,7 +163,7 @@ void Firmware::uploadFile (BackupFiles::Upload kind)
 
     // The answer comes later: the page may be gone by then, and the link may have become
     // busy while the box was open.
-    alerts.confirm (question.title, question.text, [alive, bytes, request] (bool ok)
+    alerts.confirm (question, [alive, bytes, request] (bool ok)
                     {
                         if (! ok || alive == nullptr || alive->refuse (false))
                             return;

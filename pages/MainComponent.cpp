@@ -16,6 +16,7 @@
 #include "PluginSettings.h"
 #include "RequestRefusal.h"
 #include "ScreenshotView.h"
+#include "ThemeColour.h"
 
 using namespace EditParameterMap;
 
@@ -258,8 +259,9 @@ void MainComponent::paint (juce::Graphics& g)
         g.fillPath (p);
     }
 
+    const auto titleInk = ThemeColour::textColourFor (panelColour);
     for (auto& graphic : panelGraphics)
-        graphic->draw (g, sx, sy, panelColour);
+        graphic->draw (g, sx, sy, panelColour, titleInk);
 }
 
 void MainComponent::setPanelColour (juce::Colour colour)

@@ -58,7 +58,9 @@ TEST_F (FirmwarePageTest, UploadsReachTheSynthWhole)
     dialogs->answers.push_back (setupFile);
     press (page->getSendSetupButton());
     EXPECT_EQ (harness.sim.setupData(), bytesOf (setupFile));
-    EXPECT_EQ (dialogs->asked.back().start, firmwareFile); // starts where the last file was
+    // Opens in the folder of the last file, with no name of another file type in the box.
+    EXPECT_EQ (dialogs->asked.back().start, firmwareFile.getParentDirectory());
+    EXPECT_TRUE (dialogs->asked.back().proposedName.isEmpty());
 
     const auto bulkFile = temp.file ("b.dat", 3145728, 0x31);
     dialogs->answers.push_back (bulkFile);
@@ -146,13 +148,20 @@ TEST_F (FirmwarePageTest, BackupsAreSavedByteForByteOverAnOldFile)
     ASSERT_EQ (dialogs->asked.size(), 1u);
     EXPECT_TRUE (dialogs->asked[0].save);
     EXPECT_EQ (dialogs->asked[0].title, "Save bulk data");
+    EXPECT_EQ (dialogs->asked[0].proposedName, "bulk_data.dat");
     EXPECT_EQ (bytesOf (bulkFile), harness.sim.bulkImage());
     EXPECT_EQ (window->getDefaultPath(), bulkFile.getFullPathName());
 
+    // The setup save opens where the bulk backup went but proposes a setup file's name, not
+    // "backup.dat": a quick Save must not turn the full-memory backup into 256 bytes.
     const auto setupFile = temp.dir.getChildFile ("global.setup");
     dialogs->answers.push_back (setupFile);
     press (page->getRequestSetupButton());
+    ASSERT_EQ (dialogs->asked.size(), 2u);
+    EXPECT_EQ (dialogs->asked[1].start, temp.dir);
+    EXPECT_EQ (dialogs->asked[1].proposedName, "setup_data.setup");
     EXPECT_EQ (bytesOf (setupFile), harness.sim.setupData());
+    EXPECT_EQ (bytesOf (bulkFile), harness.sim.bulkImage());
     EXPECT_TRUE (alerts->shown.empty());
 }
 
@@ -295,7 +304,7 @@ TEST_F (FirmwarePageTest, IrreversibleUploadsAskFirstNamingTheFile)
     const auto firmwareFile = temp.file ("update.mbin", 300, 0x11);
     const auto bulkFile = temp.file ("all.dat", 3145728, 0x22);
     // The page is opened again within a case: the button is looked up on the page of the moment.
-    struct Case { juce::TextButton& (Firmware::*button)() noexcept; juce::File file; const char* title; const char* named; };
+    struct Case { juce::TextButton& (Firmware::*button)() noexcept; juce::File file; const char* action; const char* named; };
     const Case cases[] = {
         { &Firmware::getUpdateFirmwareButton, firmwareFile, "Update firmware", "\"update.mbin\" (300 bytes)" },
         { &Firmware::getSendBulkButton, bulkFile, "Send bulk data", "\"all.dat\" (3145728 bytes)" },
@@ -304,26 +313,26 @@ TEST_F (FirmwarePageTest, IrreversibleUploadsAskFirstNamingTheFile)
 
     for (auto& c : cases)
     {
-        SCOPED_TRACE (c.title);
+        SCOPED_TRACE (c.action);
         // Cancelled: nothing goes.
         alerts->asked.clear();
         dialogs->answers.push_back (c.file);
-        alerts->answers.push_back (false);
+        alerts->answer = false;
         press ((page->*c.button)());
         ASSERT_EQ (alerts->asked.size(), 1u);
-        EXPECT_EQ (alerts->asked[0].first, c.title);
-        EXPECT_TRUE (alerts->asked[0].second.contains (c.named)) << alerts->asked[0].second;
+        EXPECT_TRUE (alerts->asked[0].startsWith (c.action)) << alerts->asked[0];
+        EXPECT_TRUE (alerts->asked[0].contains (c.named)) << alerts->asked[0];
         EXPECT_FALSE (sentSomething());
 
         // The editor closes while the question is open: the answer finds no page and sends nothing.
-        alerts->holdAnswers = true;
+        alerts->answer.reset();
         dialogs->answers.push_back (c.file);
         (page->*c.button)().triggerClick();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        ASSERT_EQ (alerts->waiting.size(), 1u);
+        ASSERT_EQ (alerts->unanswered.size(), 1u);
         auto keep = window->shareAlertPresenter();
         window.reset();
-        static_cast<RecordingAlerts&> (*keep).answerWaiting (true);
+        static_cast<RecordingAlerts&> (*keep).reply (true);
         harness.settle();
         EXPECT_FALSE (link().isRequestPending());
         EXPECT_FALSE (sentSomething());
