@@ -33,7 +33,7 @@ TEST_F (LibrarianPageTest, AFreshPageShowsFiftyEmptySlotsAndTheFactoryPresets)
 
     ASSERT_EQ (page->presetRows.size(), 50);
     EXPECT_EQ (presetRowText (1), "[02] " + juce::String (readPatchName (FactoryBank::getPatch (0, 1))));
-    EXPECT_EQ (page->presetsList->getSelectedRow(), 1);
+    EXPECT_EQ (page->presetsList->getSelectedRow(), 0); // the current preset
 
     EXPECT_EQ (page->requestButton.getButtonText(), "Request patch");
     EXPECT_EQ (page->destinationCombo.getNumItems(), 5);
@@ -178,6 +178,48 @@ TEST_F (LibrarianPageTest, ClearSlotsEmptiesOnlyTheShownKind)
     }
 }
 
+TEST_F (LibrarianPageTest, ClearingAndCopyingAllAskFirst)
+{
+    auto& settings = window->getSettings();
+    alerts->answer.reset(); // the questions stay open until answered below
+    click (page->bankButton);
+    page->factoryBankCombo.setSelectedId (2, juce::sendNotificationSync);
+    const auto slots = bank (RecordKind::patch);
+    const auto preset5 = storedPreset (settings, 5);
+
+    // "Clear slots": nothing until OK.
+    click (page->clearSlotsButton);
+    ASSERT_EQ (alerts->asked.size(), 1u);
+    EXPECT_EQ (alerts->asked[0], "Clear all 50 patch slots? What they hold is lost.");
+    EXPECT_EQ (bank (RecordKind::patch), slots);
+    alerts->reply (false);
+    EXPECT_EQ (bank (RecordKind::patch), slots);
+
+    // "Copy all -->" likewise.
+    click (page->copyToPresetsButton);
+    ASSERT_EQ (alerts->asked.size(), 2u);
+    EXPECT_EQ (alerts->asked[1], "Copy all 50 patch slots over the 50 plugin presets? The presets they replace are lost.");
+    EXPECT_EQ (storedPreset (settings, 5), preset5);
+    alerts->reply (false);
+    EXPECT_EQ (storedPreset (settings, 5), preset5);
+    click (page->copyToPresetsButton);
+    alerts->reply (true);
+    EXPECT_EQ (storedPreset (settings, 5), slot (RecordKind::patch, 5));
+
+    click (page->clearSlotsButton);
+    alerts->reply (true);
+    EXPECT_TRUE (allZero (bank (RecordKind::patch)));
+    EXPECT_EQ (rowText (5), "[06]  ");
+
+    // Patterns: the question names them; an answer after the editor has closed does nothing.
+    click (page->patternButton);
+    click (page->clearSlotsButton);
+    EXPECT_EQ (alerts->asked.back(), "Clear all 8 pattern slots? What they hold is lost.");
+    auto presenter = window->shareAlertPresenter();
+    window.reset();
+    alerts->reply (true);
+}
+
 TEST_F (LibrarianPageTest, CopyAllToPresetsTakesOnlyValidSlots)
 {
     auto& settings = window->getSettings();
@@ -232,4 +274,35 @@ TEST_F (LibrarianPageTest, ASaveOrClearKeepsTheChosenDestination)
     // Another scope offers other items and starts from the first.
     click (page->singleButton);
     EXPECT_EQ (page->getDestinationIndex(), 0);
+}
+
+TEST_F (LibrarianPageTest, RefusedClicksSayWhy)
+{
+    h.connect();
+    const auto transfers = h.sim.receivedTransfers().size();
+
+    // A bank send keeps the link busy for seconds: a second send or a request meanwhile would
+    // only be refused as busy on a passing status line.
+    click (page->bankButton);
+    click (page->sendButton);
+    ASSERT_TRUE (h.link.isSendingTransfer());
+    for (auto* b : { &page->sendButton, &page->requestButton })
+    {
+        alerts->shown.clear();
+        click (*b);
+        ASSERT_EQ (alerts->shown.size(), 1u) << b->getButtonText();
+        EXPECT_EQ (alerts->shown[0], std::make_pair (juce::String ("Sorry"), juce::String ("Still sending data to the synthesizer")));
+    }
+    h.settle();
+    EXPECT_EQ (h.sim.receivedTransfers().size(), transfers + 1);
+    EXPECT_FALSE (h.link.isRequestPending());
+
+    // A request while another waits in the slot.
+    h.link.outputOpened.store (false);
+    click (page->requestButton);
+    ASSERT_TRUE (h.link.isRequestPending());
+    alerts->shown.clear();
+    click (page->requestButton);
+    ASSERT_EQ (alerts->shown.size(), 1u);
+    EXPECT_EQ (alerts->shown[0].second, "Already busy with another MIDI request");
 }
