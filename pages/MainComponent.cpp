@@ -137,6 +137,9 @@ MainComponent::MainComponent (HoldingWindowComponent& window, CustomLook& look)
 
     keyboard.setName ("MIDI Keyboard");
     keyboard.setOctaveForMiddleC (MidiTrafficText::octaveOfMiddleC);
+    // The lowest shown key lies under the scroll button: let that be the B below C0, so that
+    // C0's name shows whole.
+    keyboard.setLowestVisibleKey (47);
     addAndMakeVisible (keyboard);
     keyboardState.addListener (this);
 

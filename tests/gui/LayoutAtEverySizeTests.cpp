@@ -4,6 +4,7 @@
 #include "MIDIComms.h"
 #include "MainComponent.h"
 #include "PatchPatternSequence.h"
+#include "PanelControl.h"
 #include "PanelGraphic.h"
 #include "PanelGrid.h"
 #include "TextFit.h"
@@ -86,14 +87,15 @@ struct Checker
         }
     }
 
-    void labelFits (juce::Label& label)
+    void labelFits (juce::Label& label, const juce::StringArray& moreTexts = {})
     {
-        if (label.getText().isEmpty() && dynamic_cast<juce::ComboBox*> (label.getParentComponent()) == nullptr)
+        if (label.getText().isEmpty() && moreTexts.isEmpty() && dynamic_cast<juce::ComboBox*> (label.getParentComponent()) == nullptr)
             return;
         if (CustomLook::drawsFitted (label))
         {
             // A combo box's label must hold every one of its items.
             juce::StringArray texts { label.getText() };
+            texts.addArray (moreTexts);
             if (auto* box = dynamic_cast<juce::ComboBox*> (label.getParentComponent()))
                 for (int i = 0; i < box->getNumItems(); ++i)
                     texts.add (box->getItemText (i));
@@ -214,6 +216,20 @@ TEST_F (EditorTest, EveryPageFitsAtEveryWindowSize)
             check.textsFit (page);
         }
         titlesStandClear (*w.getEditPage(), "size " + juce::String (size));
+
+        // The value display holds the longest names and values it shows.
+        auto& edit = *w.getEditPage();
+        w.getTabs()->setCurrentTabIndex (0);
+        check.where = "size " + juce::String (size) + " value display";
+        juce::StringArray names;
+        for (int n = 1; n <= edit.getNumControls(); ++n)
+            for (int slot = 0; slot < 5; ++slot)
+                names.addIfNotAlreadyThere (edit.getControl (n).getBinding (slot).getName());
+        names.removeEmptyStrings();
+        check.labelFits (edit.getNameLabel(), names);
+        check.labelFits (edit.getValueLabel(), { "-54.60 semi-tones", "+60.00 semi-tones", "-12.2 octave", "12.34 seconds",
+                                                 "24.0 kHz", "DRY+SOFT+HARD", "-100.0 %" });
+        check.labelFits (edit.getRawValueLabel(), { "-4095", "12000" });
         window.reset();
     }
 }
