@@ -6,7 +6,6 @@
 #include "HoldingWindowComponent.h"
 #include "KelvoEditPluginAudioProcessor.h"
 #include "MIDIProcessor.h"
-#include "MidiTrafficText.h"
 #include "PanelArtwork.h"
 #include "PanelControl.h"
 #include "PanelGraphic.h"
@@ -136,10 +135,6 @@ MainComponent::MainComponent (HoldingWindowComponent& window, CustomLook& look)
     }
 
     keyboard.setName ("MIDI Keyboard");
-    keyboard.setOctaveForMiddleC (MidiTrafficText::octaveOfMiddleC);
-    // The lowest shown key lies under the scroll button: let that be the B below C0, so that
-    // C0's name shows whole.
-    keyboard.setLowestVisibleKey (47);
     addAndMakeVisible (keyboard);
     keyboardState.addListener (this);
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "CustomLook.h"
+#include "EditKeyboard.h"
 #include "EditPageRules.h"
 #include "EditParameterMap.h"
 #include "PanelPage.h"
@@ -95,7 +96,7 @@ public:
     juce::Label& getNameLabel() noexcept { return nameLabel; }
     juce::Slider& getControllerSlider (int index) noexcept { return controllerSliders[(size_t) index]; }
     juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
-    juce::MidiKeyboardComponent& getKeyboard() noexcept { return keyboard; }
+    EditKeyboard& getKeyboard() noexcept { return keyboard; }
     const std::vector<std::unique_ptr<PanelGraphic>>& getPanelGraphics() const noexcept { return panelGraphics; }
     juce::ImageComponent& getScreenshotView() noexcept { return *screenshotView; }
     const juce::Image& getScreenshotImage() const noexcept { return screenshot.getImage(); }
@@ -129,7 +130,7 @@ private:
     juce::String lastPostedRename; // the last rename this page posted, for this page only
     CustomLook ownLook { 1 };
     juce::MidiKeyboardState keyboardState;
-    juce::MidiKeyboardComponent keyboard { keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard };
+    EditKeyboard keyboard { keyboardState };
     CustomLook* sharedLook;
     juce::Colour panelColour { 0xFFA0A0A0 };
     ControlBinding* activeBinding = nullptr;

@@ -217,6 +217,24 @@ TEST_F (EditorTest, EveryPageFitsAtEveryWindowSize)
         }
         titlesStandClear (*w.getEditPage(), "size " + juce::String (size));
 
+        // The keys' names: some are shown, and none on a key that a scroll button covers.
+        {
+            auto& keys = w.getEditPage()->getKeyboard();
+            int named = 0;
+            for (int note = keys.getRangeStart(); note <= keys.getRangeEnd(); ++note)
+            {
+                if (keys.getWhiteNoteText (note).isEmpty())
+                    continue;
+                ++named;
+                const auto key = keys.getRectangleForKey (note);
+                EXPECT_TRUE (keys.getLocalBounds().toFloat().contains (key)) << "size " << size << " note " << note;
+                for (auto* button : keys.getChildren())
+                    if (button->isVisible())
+                        EXPECT_FALSE (button->getBounds().toFloat().intersects (key)) << "size " << size << " note " << note;
+            }
+            EXPECT_GT (named, 0) << "size " << size;
+        }
+
         // The value display holds the longest names and values it shows.
         auto& edit = *w.getEditPage();
         w.getTabs()->setCurrentTabIndex (0);

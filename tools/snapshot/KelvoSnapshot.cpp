@@ -65,8 +65,9 @@ int run (const juce::File& folder, const std::vector<int>& guiSizes)
 
         // The toolkit's splash screen starts its few seconds at the first paint; let it go so
         // the pictures show the lights beneath it (live screenshots arrive meanwhile).
+        // Later windows find the synth connected and its screen already flowing.
         editor->createComponentSnapshot (editor->getLocalBounds());
-        pump (4500);
+        pump (guiSize == guiSizes.front() ? 4500 : 1500);
 
         for (int tab = 0; tab < tabs->getNumTabs(); ++tab)
         {
