@@ -35,6 +35,6 @@ void CustomSlider::mouseDoubleClick (const juce::MouseEvent& event)
 
 bool CustomSlider::hitTest (int x, int y)
 {
-    const float r = (float) juce::jmin (getWidth(), getHeight()) / 2.0f;
+    const float r = grabRadius (getWidth(), getHeight());
     return juce::Point<float> ((float) x + 0.5f, (float) y + 0.5f).getDistanceFrom (getLocalBounds().toFloat().getCentre()) <= r;
 }

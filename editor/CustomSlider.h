@@ -18,9 +18,10 @@ public:
 
     bool isMouseButtonHeld() const noexcept { return mouseIsDown; }
 
-    // Only the round knob takes the mouse: where two knobs' squares meet at a corner (the
-    // modulation controls' pair on small windows), each keeps its own clicks.
+    // Only the round knob (and two pixels around it) takes the mouse: where two knobs' squares
+    // meet at a corner (the modulation controls' pair on small windows), each keeps its own clicks.
     bool hitTest (int x, int y) override;
+    static float grabRadius (int width, int height) noexcept { return (float) juce::jmin (width, height) / 2.0f - 2.0f; }
 
 private:
     PanelControl& ownerControl;

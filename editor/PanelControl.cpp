@@ -278,12 +278,13 @@ void PanelControl::layout (juce::Rectangle<int> area)
         case modulationAmount:
         {
             // The second knob keeps clear of the box above it; the two knobs' round faces
-            // (which alone take the mouse) keep clear of each other.
+            // (which alone, with two pixels around, take the mouse) keep clear of each other.
             const float secondSize = juce::jmin (0.28f * s, 2.0f * (0.13f * ch) - 2.0f);
             place (secondKnob.get(), secondSize, secondSize, cx + 0.45f * cw, cy - 0.0625f * ch);
             placeKnob (knob.get(), 0.45f * s, cy - 0.0625f * ch + ch / 12.0f, cy - 0.1925f * ch, cy + 0.3125f * ch - ch / 12.0f);
             const auto apart = knob->getBounds().getCentre().toFloat().getDistanceFrom (secondKnob->getBounds().getCentre().toFloat());
-            if (const float most = 2.0f * (apart - secondSize / 2.0f - 1.0f); (float) knob->getWidth() > most)
+            const float secondGrab = CustomSlider::grabRadius (secondKnob->getWidth(), secondKnob->getHeight());
+            if (const float most = 2.0f * (apart - secondGrab - 1.0f + 2.0f); (float) knob->getWidth() > most)
                 place (knob.get(), most, most, (float) knob->getBounds().getCentreX(), (float) knob->getBounds().getCentreY());
             place (optionCombo.get(), comboWidth (optionCombo.get(), 12.0f * cw / 15.0f, widest), 0.24f * ch,
                    cx + cw / 10.0f, cy - 0.3125f * ch);

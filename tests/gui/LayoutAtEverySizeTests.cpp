@@ -40,8 +40,8 @@ bool covers (const juce::Component& a, const juce::Component& b)
 {
     if (isKnob (a) && isKnob (b))
     {
-        const float ra = (float) juce::jmin (a.getWidth(), a.getHeight()) / 2.0f;
-        const float rb = (float) juce::jmin (b.getWidth(), b.getHeight()) / 2.0f;
+        const float ra = CustomSlider::grabRadius (a.getWidth(), a.getHeight());
+        const float rb = CustomSlider::grabRadius (b.getWidth(), b.getHeight());
         return a.getBounds().toFloat().getCentre().getDistanceFrom (b.getBounds().toFloat().getCentre()) < ra + rb;
     }
     return a.getBounds().intersects (b.getBounds());
