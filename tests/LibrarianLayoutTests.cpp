@@ -51,7 +51,10 @@ TEST (LibrarianLayout, FollowsThePageSize)
 
 TEST (LibrarianLayout, NothingOverlapsOrLeavesThePageAtAnySize)
 {
-    const juce::Point<int> sizes[] { { 500, 400 }, { 800, 600 }, { 1000, 750 }, { 1200, 900 }, { 1600, 1200 }, { 1033, 677 } };
+    // Odd sizes, and the pages of the seven window sizes.
+    const juce::Point<int> sizes[] { { 500, 400 }, { 800, 600 }, { 1000, 750 }, { 1200, 900 }, { 1600, 1200 }, { 1033, 677 },
+                                     { 638, 433 }, { 798, 553 }, { 1022, 721 }, { 1198, 853 }, { 1278, 673 }, { 1598, 853 },
+                                     { 1918, 1033 } };
     for (auto size : sizes)
         for (bool patchMode : { true, false })
             for (bool bankMode : { true, false })
