@@ -316,10 +316,38 @@ juce::BorderSize<int> CustomLook::getLabelBorderSize (juce::Label& label)
     return juce::LookAndFeel_V4::getLabelBorderSize (label);
 }
 
+namespace
+{
+// One font height for all items of a combo box where every item reads in full at it, so the
+// text keeps its size whichever item is chosen. Kept with the label for its size and items.
+juce::Font comboFont (juce::Label& label, const juce::ComboBox& box, juce::Font font, juce::Rectangle<float> area)
+{
+    static const juce::Identifier keyId ("fitKey"), heightId ("fitHeight");
+    const auto key = juce::String (area.getWidth()) + "x" + juce::String (area.getHeight()) + "/" + juce::String (box.getNumItems())
+                   + "/" + juce::String (font.getHeight());
+    auto& props = label.getProperties();
+    if (props[keyId].toString() != key)
+    {
+        float common = font.getHeight();
+        for (int i = 0; i < box.getNumItems() && common > 0.0f; ++i)
+        {
+            const auto c = TextFit::choose (font, box.getItemText (i), area.getWidth(), area.getHeight());
+            common = (c.fits && c.horizontalScale >= 1.0f && c.text == box.getItemText (i)) ? juce::jmin (common, c.height) : 0.0f;
+        }
+        props.set (keyId, key);
+        props.set (heightId, common);
+    }
+    const float common = (float) props[heightId];
+    return common > 0.0f ? font.withHeight (common) : font;
+}
+} // namespace
+
 CustomLook::LabelText CustomLook::fittedLabelText (juce::Label& label)
 {
     const auto area = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds()).toFloat();
-    const auto font = getLabelFont (label);
+    auto font = getLabelFont (label);
+    if (auto* box = dynamic_cast<juce::ComboBox*> (label.getParentComponent()))
+        font = comboFont (label, *box, font, area);
     auto choice = TextFit::choose (font, label.getText(), area.getWidth(), area.getHeight());
 
     // A vertical bar too narrow for its value writes it along its length.
