@@ -109,7 +109,9 @@ private:
     void buildPanel();
     int indexOfControl (int controlNumber) const noexcept;
     void applyLfoChoiceToControls();
-    void sendPreset();
+    void sendPreset (int index);
+    void showRefusal();
+    void showCurrentPreset();
     void stepActive (int newValue);
     void writeShortMessage (const std::array<uint8_t, 3>& message);
     void copyPreset (bool store);

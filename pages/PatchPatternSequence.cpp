@@ -357,7 +357,12 @@ void PatchPatternSequence::copySlotToPreset (int slot, int preset)
 void PatchPatternSequence::storeSlotInPreset (int slot, int preset)
 {
     // The store refuses anything but an intact patch and any index past the last preset.
-    owner.getSettings().storePatch (preset, slots.slot (RecordKind::patch, slot));
+    auto& settings = owner.getSettings();
+    settings.storePatch (preset, slots.slot (RecordKind::patch, slot));
+
+    // A new patch in the preset being edited is a change of the current patch.
+    if (preset == settings.getCurrentPresetIndex())
+        owner.getMidiProcessor().requestRefresh();
 }
 
 void PatchPatternSequence::showStoredPresetNames()
