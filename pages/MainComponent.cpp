@@ -317,7 +317,7 @@ void MainComponent::refreshIfChanged()
 
 void MainComponent::selectPresetItem (int index)
 {
-    // At once: the host may close the editor right after its program change.
+    // As the user's choice in the box: its change handler loads the preset.
     presetBox.setSelectedItemIndex (index, juce::sendNotificationSync);
 }
 
