@@ -1,6 +1,7 @@
 #include "HoldingWindowComponent.h"
 #include "KelvoEditPluginAudioProcessor.h"
 #include "MIDIProcessor.h"
+#include "MessageLoop.h"
 #include "PluginSettings.h"
 #include "SimMidiPorts.h"
 #include "SysExProtocol.h"
@@ -9,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <thread>
 #include <time.h>
 
 namespace
@@ -30,25 +30,19 @@ struct IdleFigures
 // One run of the benchmark's loop: the message loop left to settle (connect, first paints,
 // splash screen) untimed, then run for the benchmark's argument in milliseconds, its CPU time
 // and wall time added to `figures`.
-void idleOnce (benchmark::State& state, juce::MessageManager* messages, IdleFigures& figures)
+void idleOnce (benchmark::State& state, IdleFigures& figures)
 {
     state.PauseTiming();
-    messages->runDispatchLoopUntil (5000);
+    runMessageLoopFor (5000);
     state.ResumeTiming();
 
     const double cpu0 = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID);
     const double message0 = cpuSeconds (CLOCK_THREAD_CPUTIME_ID);
     const double wall0 = juce::Time::getMillisecondCounterHiRes();
-    std::thread stopper ([messages, ms = state.range (0)]
-    {
-        std::this_thread::sleep_for (std::chrono::milliseconds (ms));
-        messages->stopDispatchLoop();
-    });
-    messages->runDispatchLoop();
+    runMessageLoopFor ((int) state.range (0));
     figures.processCpu += cpuSeconds (CLOCK_PROCESS_CPUTIME_ID) - cpu0;
     figures.messageCpu += cpuSeconds (CLOCK_THREAD_CPUTIME_ID) - message0;
     figures.wall += (juce::Time::getMillisecondCounterHiRes() - wall0) * 1e-3;
-    stopper.join();
 }
 }
 
@@ -77,7 +71,6 @@ static void BM_EditorOpenIdleCpu (benchmark::State& state)
 {
     ignoreXErrors();
     juce::ScopedJuceInitialiser_GUI runtime;
-    auto* messages = juce::MessageManager::getInstance();
     IdleFigures figures;
     {
         VirtualMidiBackend ports;
@@ -90,7 +83,7 @@ static void BM_EditorOpenIdleCpu (benchmark::State& state)
         editor.setVisible (true);
 
         for (auto _ : state)
-            idleOnce (state, messages, figures);
+            idleOnce (state, figures);
         editor.removeFromDesktop();
     }
     // The target is the message thread's figure (timer and repaints); the process figure adds
@@ -106,7 +99,6 @@ static void BM_EmptyWindowIdleCpu (benchmark::State& state)
 {
     ignoreXErrors();
     juce::ScopedJuceInitialiser_GUI runtime;
-    auto* messages = juce::MessageManager::getInstance();
     IdleFigures figures;
     {
         juce::Component window;
@@ -115,7 +107,7 @@ static void BM_EmptyWindowIdleCpu (benchmark::State& state)
         window.setVisible (true);
 
         for (auto _ : state)
-            idleOnce (state, messages, figures);
+            idleOnce (state, figures);
         window.removeFromDesktop();
     }
     state.counters["message_thread_cpu_percent_of_a_core"] = 100.0 * figures.messageCpu / figures.wall;

@@ -77,11 +77,11 @@ BENCHMARK (BM_ReceiveBulkReply)->Unit (benchmark::kMillisecond);
 // message thread on the same machine.
 #include "KelvoEditPluginAudioProcessor.h"
 #include "MIDIProcessor.h"
+#include "MessageLoop.h"
 #include "VirtualMidiBackend.h"
 
 #include <ctime>
 #include <pthread.h>
-#include <thread>
 
 namespace
 {
@@ -103,7 +103,6 @@ clockid_t threadClock (juce::Thread& thread)
 static void BM_IdleLinkCpu (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI runtime;
-    auto* messages = juce::MessageManager::getInstance();
     double linkCpu = 0, processCpu = 0, wall = 0;
     {
         VirtualMidiBackend ports;
@@ -114,22 +113,16 @@ static void BM_IdleLinkCpu (benchmark::State& state)
         {
             // Start-up (the first device scan, JUCE's timer thread) is not what is measured.
             state.PauseTiming();
-            messages->runDispatchLoopUntil (500);
+            runMessageLoopFor (500);
             state.ResumeTiming();
 
             const double link0 = cpuSeconds (CLOCK_THREAD_CPUTIME_ID) + cpuSeconds (worker);
             const double process0 = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID);
             const double wall0 = juce::Time::getMillisecondCounterHiRes();
-            std::thread stopper ([messages, ms = state.range (0)]
-            {
-                std::this_thread::sleep_for (std::chrono::milliseconds (ms));
-                messages->stopDispatchLoop();
-            });
-            messages->runDispatchLoop();
+            runMessageLoopFor ((int) state.range (0));
             linkCpu += cpuSeconds (CLOCK_THREAD_CPUTIME_ID) + cpuSeconds (worker) - link0;
             processCpu += cpuSeconds (CLOCK_PROCESS_CPUTIME_ID) - process0;
             wall += (juce::Time::getMillisecondCounterHiRes() - wall0) * 1e-3;
-            stopper.join();
         }
     }
     state.counters["link_cpu_percent_of_a_core"] = 100.0 * linkCpu / wall;
@@ -145,27 +138,20 @@ static void BM_EmptyTimerCpu (benchmark::State& state)
     };
 
     juce::ScopedJuceInitialiser_GUI runtime;
-    auto* messages = juce::MessageManager::getInstance();
     EmptyTimer timer;
     timer.startTimer (40);
     double cpu = 0, wall = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
-        messages->runDispatchLoopUntil (500);
+        runMessageLoopFor (500);
         state.ResumeTiming();
 
         const double cpu0 = cpuSeconds (CLOCK_THREAD_CPUTIME_ID);
         const double wall0 = juce::Time::getMillisecondCounterHiRes();
-        std::thread stopper ([messages, ms = state.range (0)]
-        {
-            std::this_thread::sleep_for (std::chrono::milliseconds (ms));
-            messages->stopDispatchLoop();
-        });
-        messages->runDispatchLoop();
+        runMessageLoopFor ((int) state.range (0));
         cpu += cpuSeconds (CLOCK_THREAD_CPUTIME_ID) - cpu0;
         wall += (juce::Time::getMillisecondCounterHiRes() - wall0) * 1e-3;
-        stopper.join();
     }
     timer.stopTimer();
     state.counters["message_thread_cpu_percent_of_a_core"] = 100.0 * cpu / wall;

@@ -5,6 +5,7 @@
 namespace
 {
 constexpr int lfoxFrequencyControl = 46;
+constexpr int lfoChoiceControl = 47;
 constexpr int egChoiceParameter = 70;
 
 bool isBipolarAmount (int parameter) noexcept
@@ -69,8 +70,10 @@ void ControlBinding::attachComboBox (juce::ComboBox* box) noexcept
     largeStep = 1;
     maximum = box != nullptr ? box->getNumItems() - 1 : 0;
 
+    // The object's own EG is the EG choice's default everywhere: in a fresh patch, after
+    // "reset page" and after "reset".
     if (holdsEgChoice())
-        maximum = ownEgChoice;
+        maximum = defaultValue = ownEgChoice;
 }
 
 void ControlBinding::attachSlider (juce::Slider* s) noexcept
@@ -97,6 +100,8 @@ void ControlBinding::setValue (int v)
             id = c < 0 ? std::min (-c, n - 1) + 1 : 1;
         else if (holdsEgChoice())
             id = c <= 3 ? std::min (c + 2, n) : 1;
+        else if (controlNumber == lfoChoiceControl && slotIndex == 2 && (v < 0 || v >= n))
+            id = 0; // a choice that names none of the LFOs shows no item, so each stays choosable
         else
             id = std::min (std::max (c, 0), n - 1) + 1;
 

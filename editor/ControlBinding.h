@@ -15,7 +15,10 @@
 //
 // The EG choice (control 56's combo, parameter 70) holds the choice as the patch stores it,
 // not the item index: 0..3 for the global EG1..EG4 (items 2..5) and 255 for the object's
-// own EG (item 1, "EG"); any value above 3 is stored as 255.
+// own EG (item 1, "EG"); any value above 3 is stored as 255, which is also its default.
+//
+// The LFO choice (control 47's combo) shows no item for a choice that names none of the four
+// LFOs; its value is then limited as usual.
 class ControlBinding
 {
 public:

@@ -12,8 +12,8 @@ struct FileDialogRequest
     juce::String instructions;         // "Please choose the filename and location..."
     juce::String filePattern;          // "*.bpatch"
     juce::String filterDescription;
-    juce::File start;                  // the window's default path; may be a file or nothing
-    juce::String proposedName;         // text for the file name box, may be empty
+    juce::File start;                  // the folder the dialog opens in
+    juce::String proposedName;         // text for the file name box: a name of this dialog's file type, may be empty
 };
 
 // Where the pages' file dialogs go. The real provider shows the modal dialog box; tests

@@ -317,6 +317,8 @@ void HoldingWindowComponent::refreshIfChanged()
 {
     if (editPage != nullptr)
         editPage->refreshIfChanged();
+    if (librarianPage != nullptr)
+        librarianPage->followCurrentPreset();
 }
 
 void HoldingWindowComponent::updateValueDisplay()

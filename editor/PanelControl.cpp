@@ -286,7 +286,10 @@ void PanelControl::sliderValueChanged (juce::Slider* slider)
     if (slider == knob.get() && knob != nullptr)
     {
         sendKnobValue (*slider, bindings[0]);
-        selectButton->setToggleState (true, juce::sendNotification);
+        // The value is out: lighting the button of a page control must not send it again.
+        // An object control's click message is what selects its object.
+        const bool selects = selectButton->getRadioGroupId() == objectGroup;
+        selectButton->setToggleState (true, selects ? juce::sendNotification : juce::dontSendNotification);
     }
     else if (slider == secondKnob.get() && secondKnob != nullptr)
     {
@@ -305,9 +308,9 @@ void PanelControl::comboBoxChanged (juce::ComboBox* box)
         binding = &bindings[2];
         if (controlNumber == lfoxFrequencyControl)
         {
-            if (knob != nullptr)
-                knob->setEnabled (id <= 1);
             binding->storeValue (1 - id);
+            // The knob shows the same value: greyed at 0 while synced, at 0 for "OFF".
+            bindings[0].setValue (1 - id);
         }
         else if (binding->holdsEgChoice())
         {
@@ -348,10 +351,11 @@ void PanelControl::buttonClicked (juce::Button* button)
         {
             presetButtonSelected();
         }
-        else if (isWaveformControl (controlNumber))
+        else if (isWaveformControl (controlNumber) || isClockSynced())
         {
-            // No knob: the waveform combo's value is what this control shows, and sending
-            // binding 0 would write a stale value to another parameter.
+            // No knob, or a greyed one: the combo's value is what this control shows, and
+            // sending binding 0 would write a stale value (to another parameter, or over the
+            // clock sync).
             page.makeActive (bindings[2]);
             page.updateValueDisplay();
         }
@@ -404,7 +408,37 @@ void PanelControl::reloadSliderFromPatch (juce::Slider* slider)
     else if (slider == secondKnob.get())
         page.controlValueFromPatch (bindings[1], true);
 
+    // A restored clock division is carried by the sync combo; the greyed knob sends nothing.
+    if (slider == knob.get() && isClockSynced())
+    {
+        page.sendActiveParameter (bindings[2]);
+        selectButton->setToggleState (true, juce::dontSendNotification);
+        return;
+    }
+
     sliderValueChanged (slider);
+}
+
+bool PanelControl::isClockSynced() const noexcept
+{
+    return controlNumber == lfoxFrequencyControl && optionCombo != nullptr && optionCombo->getSelectedId() > 1;
+}
+
+bool PanelControl::carriesLfoxFrequency (const ControlBinding& b) const noexcept
+{
+    return controlNumber == lfoxFrequencyControl && (&b == &bindings[0] || &b == &bindings[2]);
+}
+
+ControlBinding& PanelControl::lfoxFrequencyCarrier() noexcept
+{
+    return isClockSynced() ? bindings[2] : bindings[0];
+}
+
+ControlBinding& PanelControl::showLfoxFrequency (int value)
+{
+    bindings[0].setValue (value);
+    bindings[2].setValue (value);
+    return lfoxFrequencyCarrier();
 }
 
 void PanelControl::releaseSelectButton()

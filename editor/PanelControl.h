@@ -42,6 +42,17 @@ public:
     // Turns a lit select button of the per-object and global controls off, silently.
     void releaseSelectButton();
 
+    // Control 46's knob and clock-sync combo show one value, the LFOx frequency: a free rate
+    // 0..4095 on the knob (combo at "OFF"), or a clock division -1..-33 in the combo (knob
+    // greyed at 0). Only these two bindings of control 46 carry it.
+    bool carriesLfoxFrequency (const ControlBinding& binding) const noexcept;
+    // True while control 46's combo shows a clock division.
+    bool isClockSynced() const noexcept;
+    // The binding that holds the frequency as shown: the combo's while synced, else the knob's.
+    ControlBinding& lfoxFrequencyCarrier() noexcept;
+    // Sets knob and combo from one frequency value, silently; returns the carrier.
+    ControlBinding& showLfoxFrequency (int value);
+
     ControlBinding& getBinding (int slot) noexcept { return bindings[slot]; }
     const ControlBinding& getBinding (int slot) const noexcept { return bindings[slot]; }
     int getControlNumber() const noexcept { return controlNumber; }

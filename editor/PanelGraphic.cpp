@@ -23,7 +23,46 @@ juce::Rectangle<float> PanelGraphic::getBoxArea (float fx, float fy) const noexc
     return { px - wb / 2.0f, py - hb / 2.0f, wb, hb };
 }
 
+namespace
+{
+// Every filled or stroked part of the drawing in one colour; transparent parts stay so.
+void recolour (juce::Drawable& d, juce::Colour ink)
+{
+    if (auto* shape = dynamic_cast<juce::DrawableShape*> (&d))
+    {
+        if (! shape->getFill().isInvisible())
+            shape->setFill (ink);
+        if (! shape->getStrokeFill().isInvisible())
+            shape->setStrokeFill (ink);
+    }
+    else if (auto* text = dynamic_cast<juce::DrawableText*> (&d))
+    {
+        text->setColour (ink);
+    }
+
+    for (auto* child : d.getChildren())
+        if (auto* drawableChild = dynamic_cast<juce::Drawable*> (child))
+            recolour (*drawableChild, ink);
+}
+} // namespace
+
 void PanelGraphic::draw (juce::Graphics& g, float fx, float fy, juce::Colour colour) const
+{
+    drawArtwork (g, *drawable, fx, fy, colour);
+}
+
+void PanelGraphic::draw (juce::Graphics& g, float fx, float fy, juce::Colour colour, juce::Colour ink) const
+{
+    if (inked == nullptr || inkedColour != ink)
+    {
+        inked = drawable->createCopy();
+        recolour (*inked, ink);
+        inkedColour = ink;
+    }
+    drawArtwork (g, *inked, fx, fy, colour);
+}
+
+void PanelGraphic::drawArtwork (juce::Graphics& g, const juce::Drawable& art, float fx, float fy, juce::Colour colour) const
 {
     g.setColour (colour);
     const auto box = getBoxArea (fx, fy);
@@ -33,6 +72,6 @@ void PanelGraphic::draw (juce::Graphics& g, float fx, float fy, juce::Colour col
     const float hi = box.getHeight() / 1.1f;
     const float px = fx * centreX;
     const float py = fy * centreY;
-    drawable->drawWithin (g, { px - 50.0f * wb, py - hi / 2.0f, 100.0f * wb, hi },
+    art.drawWithin (g, { px - 50.0f * wb, py - hi / 2.0f, 100.0f * wb, hi },
                           juce::RectanglePlacement::centred, 1.0f);
 }

@@ -12,11 +12,11 @@ juce::Colour fromSetting (const juce::String& text)
     if (digits == 0)
         return juce::Colour (defaultColour);
 
+    // The theme is always opaque: a page painted in a see-through colour shows whatever the
+    // host draws behind it, and the text colour chosen for it no longer reads. Seven digits,
+    // or eight with an alpha below ff, keep their colour and lose their transparency.
     const auto value = (juce::uint32) text.getHexValue32();
-    if (digits <= 6)
-        return juce::Colour (0xFF000000u | value);
-
-    return juce::Colour (value);
+    return juce::Colour (0xFF000000u | (value & 0x00FFFFFFu));
 }
 
 juce::String toSetting (juce::Colour colour)

@@ -6,10 +6,10 @@
 // goes with it.
 namespace ThemeColour
 {
-    // What the Settings page shows and the window paints: the stored default "dddddd" and any
-    // text of up to six hex digits are opaque RGB (a stored "ff0000" is red, not transparent);
-    // eight digits are ARGB as written. A text without any hex digit falls back to the
-    // default light grey.
+    // What the Settings page shows and the window paints, always opaque: the stored default
+    // "dddddd" and any text of up to six hex digits are RGB (a stored "ff0000" is red, not
+    // transparent); of longer texts the last six digits give the colour and any alpha written
+    // before them is ignored. A text without any hex digit falls back to the default light grey.
     juce::Colour fromSetting (const juce::String& text);
 
     // What the Settings page stores: lower-case hex without leading zeros of the opaque

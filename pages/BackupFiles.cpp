@@ -1,16 +1,9 @@
 #include "BackupFiles.h"
 
+#include "DialogFolder.h"
+
 namespace BackupFiles
 {
-namespace
-{
-// A stored path that is not absolute (edited host state) starts the dialog in its own default
-// folder instead.
-juce::File startFile (const juce::String& path)
-{
-    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
-}
-}
 
 const UploadRule& ruleFor (Upload kind)
 {
@@ -37,7 +30,7 @@ FileDialogRequest openRequest (Upload kind, const juce::String& defaultPath)
     r.instructions = rule.instructions;
     r.filePattern = rule.pattern;
     r.filterDescription = rule.description;
-    r.start = startFile (defaultPath);
+    r.start = DialogFolder::startFor (defaultPath);
     return r;
 }
 
@@ -50,7 +43,10 @@ FileDialogRequest saveRequest (int command, const juce::String& defaultPath)
     r.instructions = "Please choose the file that you want to save...";
     r.filePattern = setup ? "*.setup" : "*.dat";
     r.filterDescription = setup ? "Kelvo setup data file" : "Kelvo bulk data file";
-    r.start = startFile (defaultPath);
+    r.start = DialogFolder::startFor (defaultPath);
+    // A name for what is being saved: never the last file used, which may be a backup of the
+    // other kind that a hasty "Overwrite" would replace.
+    r.proposedName = setup ? "setup_data.setup" : "bulk_data.dat";
     return r;
 }
 

@@ -30,9 +30,10 @@ namespace BackupFiles
 
     const UploadRule& ruleFor (Upload kind);
     bool sizeAccepted (Upload kind, int64_t size);
+    // Both open in the folder of the last file used (the home folder before any).
     FileDialogRequest openRequest (Upload kind, const juce::String& defaultPath);
 
-    // Command 45 is setup data, anything else bulk data.
+    // Command 45 is setup data, anything else bulk data. Proposes a name of the kind saved.
     FileDialogRequest saveRequest (int command, const juce::String& defaultPath);
     // Bytes a received backup of this command writes (0: nothing).
     int64_t savedSize (int command);

@@ -12,11 +12,7 @@ int targetRow (int x, int y, int listWidth, int viewportTop, int scrollY, int ro
         return -1;
 
     const int row = position / rowHeight;
-    if (row >= numRows)
-        return -1;
-    if (row == 0 && position < rowHeight / 2)
-        return -1;
-    return row;
+    return row < numRows ? row : -1;
 }
 
 bool accepts (bool dragDisabled, bool descriptionIsRow, bool fromOtherList) noexcept

@@ -3,9 +3,9 @@
 // Where a row dragged between the librarian's two lists lands.
 namespace LibrarianDrop
 {
-    // The row under the drop point (list coordinates), or -1: outside the list's width,
-    // above the rows, on the empty space below the last row, or on the upper half of the
-    // first row (a drop that grazes the top edge of the list copies nothing).
+    // The row under the drop point (list coordinates), every part of it, the first row's
+    // upper half too; or -1: outside the list's width, above the rows, or on the empty space
+    // below the last row.
     int targetRow (int x, int y, int listWidth, int viewportTop, int scrollY, int rowHeight, int numRows) noexcept;
 
     // A list takes a drag only while it takes part in dragging, only a row number, and only

@@ -14,6 +14,18 @@ const Format formats[3][2] {
     { { ".seq", "Sequence file", "sequence", "Sequence file size error", 53248 },
       { ".bseq", "Bank of sequences file", "sequence bank", "Sequence bank file size error", 425984 } },
 };
+
+
+// Device names that some file systems refuse as a file name, with any extension after them
+// and in any letter case.
+bool isReservedDeviceName (const juce::String& name)
+{
+    const auto base = name.upToFirstOccurrenceOf (".", false, false).trimEnd().toUpperCase();
+    if (base == "CON" || base == "NUL" || base == "AUX" || base == "PRN")
+        return true;
+    return base.length() == 4 && (base.startsWith ("COM") || base.startsWith ("LPT"))
+        && base.getLastCharacter() >= '1' && base.getLastCharacter() <= '9';
+}
 } // namespace
 
 const Format& formatFor (LibrarianMode mode, bool bank)
@@ -37,6 +49,14 @@ juce::String proposedFileName (const juce::String& stem, const Format& format)
 
     if (clean.isEmpty())
         clean = juce::String (format.titleWord).replaceCharacter (' ', '_');
+
+    // "CON" or "nul.x" would name a device there, not a file: one more character makes it a
+    // plain name.
+    if (isReservedDeviceName (clean))
+    {
+        const auto base = clean.upToFirstOccurrenceOf (".", false, false).trimEnd();
+        clean = base + "_" + clean.substring (base.length());
+    }
     return clean + format.extension;
 }
 

@@ -22,8 +22,8 @@ namespace LibrarianFiles
     const Format& formatFor (LibrarianMode mode, bool bank);
 
     // The file name proposed in the dialog: the given stem made safe for a file name (no
-    // path separators, reserved or control characters, no leading dots or blanks), the
-    // kind's word when nothing is left, then the extension.
+    // path separators, reserved or control characters, no leading dots or blanks, no device
+    // name such as CON or COM1), the kind's word when nothing is left, then the extension.
     juce::String proposedFileName (const juce::String& stem, const Format& format);
 
     // The stem the page proposes: "bank_" + bank number in bank mode, else the name with

@@ -62,6 +62,20 @@ bool LibrarianSlots::hasMagic (RecordKind kind, int index) const noexcept
     return readU32 (slot (kind, index)) == recordMagic (kind);
 }
 
+bool LibrarianSlots::isDamaged (RecordKind kind, int index) const noexcept
+{
+    return isSlot (kind, index) && hasMagic (kind, index) && ! isValidRecord (kind, slot (kind, index), slotSize (kind));
+}
+
+std::vector<int> LibrarianSlots::damagedSlots (RecordKind kind) const
+{
+    std::vector<int> damaged;
+    for (int i = 0; i < slotCount (kind); ++i)
+        if (isDamaged (kind, i))
+            damaged.push_back (i);
+    return damaged;
+}
+
 std::string LibrarianSlots::validate (RecordKind kind, int index)
 {
     if (hasMagic (kind, index))

@@ -35,6 +35,11 @@ public:
     const uint8_t* bank (RecordKind kind) const noexcept;
 
     bool hasMagic (RecordKind kind, int index) const noexcept;
+    // The kind's magic with a checksum that does not match: a record damaged on its way (a
+    // file edited or cut short). It is kept as it is, shown as damaged, never copied or sent.
+    bool isDamaged (RecordKind kind, int index) const noexcept;
+    // The slots of the kind that are damaged, in slot order.
+    std::vector<int> damagedSlots (RecordKind kind) const;
 
     // A slot without its kind's magic is emptied (all zeros). Returns the name the slot's row
     // shows: the record's 16 characters, or one space for an empty slot.

@@ -8,9 +8,9 @@ juce::String placeholderRowText (int row)
     return (n < 10 ? "[0" : "[") + juce::String (n) + "]";
 }
 
-juce::String rowText (int row, const juce::String& name)
+juce::String rowText (int row, const juce::String& name, bool damaged)
 {
-    return placeholderRowText (row) + " " + name;
+    return placeholderRowText (row) + (damaged ? " (damaged) " : " ") + name;
 }
 
 namespace
@@ -22,13 +22,18 @@ juce::StringArray numbered (const juce::String& prefix, int first, int last)
         items.add (prefix + juce::String (n));
     return items;
 }
+
+const char* kindWord (LibrarianMode mode) noexcept
+{
+    return mode == LibrarianMode::patterns ? "pattern"
+         : mode == LibrarianMode::sequences ? "sequence"
+                                             : "patch";
+}
 } // namespace
 
 ModeTexts forMode (LibrarianMode mode, bool bank)
 {
-    const char* word = mode == LibrarianMode::patterns ? "pattern"
-                     : mode == LibrarianMode::sequences ? "sequence"
-                                                         : "patch";
+    const char* word = kindWord (mode);
     const juce::String kind = juce::String (word) + (bank ? (mode == LibrarianMode::patches ? "es" : "s") : "");
 
     ModeTexts t { "Request " + kind, "Send " + kind, "Save " + kind, "Load " + kind, {} };
@@ -67,5 +72,30 @@ juce::StringArray factoryBankItems()
 {
     return { "Factory bank 0 by Kelvo Electronics", "Factory bank 1 by Kelvo Electronics",
              "Factory bank 2 by SOLEN WAVE", "Factory bank 3 by SOLEN WAVE" };
+}
+
+juce::String clearSlotsQuestion (LibrarianMode mode)
+{
+    const int slots = mode == LibrarianMode::patches ? 50 : 8;
+    return "Clear all " + juce::String (slots) + " " + kindWord (mode) + " slots? What they hold is lost.";
+}
+
+juce::String copyAllToPresetsQuestion()
+{
+    return "Copy all 50 patch slots over the 50 plugin presets? The presets they replace are lost.";
+}
+
+juce::String damagedRefusal (LibrarianMode mode, const std::vector<int>& rows, const juce::String& consequence)
+{
+    juce::StringArray numbers;
+    for (int row : rows)
+        numbers.add (placeholderRowText (row).removeCharacters ("[]"));
+
+    const juce::String word = kindWord (mode);
+    const auto reason = rows.size() == 1
+        ? "Slot " + numbers[0] + " holds a damaged " + word + ": its checksum is wrong."
+        : "Slots " + numbers.joinIntoString (", ") + " hold damaged " + word + (mode == LibrarianMode::patches ? "es" : "s")
+              + ": their checksums are wrong.";
+    return reason + " " + consequence;
 }
 } // namespace LibrarianTexts

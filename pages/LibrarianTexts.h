@@ -4,11 +4,14 @@
 
 #include <JuceHeader.h>
 
+#include <vector>
+
 // The librarian page's texts that depend on the row, the mode and single or bank.
 namespace LibrarianTexts
 {
-    // "[01] name" .. "[09] name", then "[10] name" .. "[50] name" (row counts from 0).
-    juce::String rowText (int row, const juce::String& name);
+    // "[01] name" .. "[09] name", then "[10] name" .. "[50] name" (row counts from 0). A
+    // damaged record's row says so before its name: "[04] (damaged) name".
+    juce::String rowText (int row, const juce::String& name, bool damaged = false);
     // The row text without a name and without its last blank: "[01]".
     juce::String placeholderRowText (int row);
 
@@ -25,4 +28,12 @@ namespace LibrarianTexts
 
     // factoryBankCombo items, ids 1 to 4, each loading the factory bank of its index.
     juce::StringArray factoryBankItems();
+
+    // The questions asked before "Clear slots" and "Copy all -->".
+    juce::String clearSlotsQuestion (LibrarianMode mode);
+    juce::String copyAllToPresetsQuestion();
+
+    // Why damaged slots (rows counted from 0, at least one) were refused, then what that
+    // meant ("It was not sent.").
+    juce::String damagedRefusal (LibrarianMode mode, const std::vector<int>& rows, const juce::String& consequence);
 }

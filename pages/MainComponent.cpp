@@ -15,6 +15,7 @@
 #include "PatchFieldMap.h"
 #include "PluginSettings.h"
 #include "ScreenshotView.h"
+#include "ThemeColour.h"
 
 using namespace EditParameterMap;
 
@@ -258,8 +259,9 @@ void MainComponent::paint (juce::Graphics& g)
         g.fillPath (p);
     }
 
+    const auto titleInk = ThemeColour::textColourFor (panelColour);
     for (auto& graphic : panelGraphics)
-        graphic->draw (g, sx, sy, panelColour);
+        graphic->draw (g, sx, sy, panelColour, titleInk);
 }
 
 void MainComponent::setPanelColour (juce::Colour colour)
@@ -417,24 +419,18 @@ void MainComponent::buttonClicked (juce::Button* button)
     }
     else if (button == &incButton || button == &decButton || button == &incLargeButton || button == &decLargeButton)
     {
-        if (activeBinding == nullptr)
-            return;
-        const auto step = button == &incButton ? EditPageRules::Step::up
-                        : button == &decButton ? EditPageRules::Step::down
-                        : button == &incLargeButton ? EditPageRules::Step::upLarge
-                                                    : EditPageRules::Step::downLarge;
-        int target = EditPageRules::steppedValue (activeBinding->getValue(), step, activeBinding->getLargeStep());
-        // The object's own EG is 255 in value but the neighbour of EG4 (3) in use: stepping
-        // down from it lands there, where plain arithmetic would stay above 3 and mean it again.
-        if (activeBinding->holdsEgChoice() && activeBinding->getValue() == ControlBinding::ownEgChoice
-            && target < ControlBinding::ownEgChoice)
-            target = 3;
-        stepActive (target);
+        stepActive (button == &incButton ? EditPageRules::Step::up
+                    : button == &decButton ? EditPageRules::Step::down
+                    : button == &incLargeButton ? EditPageRules::Step::upLarge
+                                                : EditPageRules::Step::downLarge);
     }
     else if (button == &resetButton)
     {
         if (activeBinding != nullptr)
-            stepActive (activeBinding->getDefaultValue());
+        {
+            auto& b = valueCarrier (*activeBinding);
+            changeValue (b, b.getDefaultValue());
+        }
     }
     else if (button == &resetPageButton)
     {
@@ -468,10 +464,46 @@ void MainComponent::buttonClicked (juce::Button* button)
     }
 }
 
-void MainComponent::stepActive (int newValue)
+void MainComponent::stepActive (EditPageRules::Step step)
 {
-    activeBinding->setValue (newValue);
-    sendActiveParameter (*activeBinding);
+    if (activeBinding == nullptr)
+        return;
+
+    auto& b = valueCarrier (*activeBinding);
+    int target = EditPageRules::steppedValue (b.getValue(), step, b.getLargeStep());
+    // The object's own EG is 255 in value but the neighbour of EG4 (3) in use: stepping
+    // down from it lands there, where plain arithmetic would stay above 3 and mean it again.
+    if (b.holdsEgChoice() && b.getValue() == ControlBinding::ownEgChoice && target < ControlBinding::ownEgChoice)
+        target = 3;
+    changeValue (b, target);
+}
+
+ControlBinding& MainComponent::valueCarrier (ControlBinding& b)
+{
+    auto& lfox = getControl (46);
+    return lfox.carriesLfoxFrequency (b) ? lfox.lfoxFrequencyCarrier() : b;
+}
+
+void MainComponent::changeValue (ControlBinding& b, int target)
+{
+    // A binding that may not send now (an LFOx control while no LFO is chosen) keeps what
+    // it shows: the synthesizer would not follow.
+    if (! sendTarget (keyOf (b), choices()).sends)
+        return;
+
+    auto& lfox = getControl (46);
+    if (lfox.carriesLfoxFrequency (b))
+    {
+        // A free rate steps within the free rates; a clock division steps through the
+        // divisions and up to "OFF", a free rate of 0. Knob and combo both follow.
+        const bool synced = &b == &lfox.getBinding (2);
+        target = synced ? juce::jlimit (b.getMinimum(), 0, target) : juce::jmax (0, target);
+        sendActiveParameter (lfox.showLfoxFrequency (target));
+        return;
+    }
+
+    b.setValue (target);
+    sendActiveParameter (b);
 }
 
 void MainComponent::comboBoxChanged (juce::ComboBox* box)
@@ -588,8 +620,7 @@ void MainComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::Mouse
     if (e.originalComponent != &valueLabel || valueLabel.getText().isEmpty() || activeBinding == nullptr)
         return;
 
-    activeBinding->setValue (activeBinding->getValue() + (wheel.deltaY > 0.0f ? 1 : -1));
-    sendActiveParameter (*activeBinding);
+    stepActive (wheel.deltaY > 0.0f ? EditPageRules::Step::up : EditPageRules::Step::down);
 }
 
 void MainComponent::applyLfoChoiceToControls()
@@ -645,22 +676,31 @@ void MainComponent::loadControlsFromPatch()
     }
 
     applyLfoChoiceToControls();
+
+    // The LFOx frequency may have moved between free rate and clock division: the value
+    // display follows the knob or combo that now holds it.
+    if (activeBinding != nullptr && getControl (46).carriesLfoxFrequency (*activeBinding))
+        makeActive (getControl (46).lfoxFrequencyCarrier());
 }
 
 void MainComponent::controlValueFromPatch (ControlBinding& b, bool)
 {
-    // The stored preset, not the edit buffer: a double-click undoes the knob's edits.
+    // The stored preset, not the edit buffer: a double-click undoes the knob's edits. The
+    // page's own LFO and EG choices (what the combos show) say which LFO or EG that is.
     std::array<uint8_t, PluginSettings::patchSize> stored;
     settings().getStoredPreset (stored.data());
-
-    const auto c = choicesFromPatch (stored.data(), activeObject);
-    egChoice = (uint8_t) c.egChoice;
-    lfoChoice = (uint8_t) c.lfoChoice;
 
     const int index = indexOfControl (b.getControlNumber());
     if (index < 0)
         return;
-    const auto source = loadSource (keyOf (b), keyOf (panelControls[(size_t) index]->getBinding (0)), c);
-    if (source.loads && b.getSlider() != nullptr)
-        b.setValue (readSourceValue (stored.data(), source));
+    auto& control = *panelControls[(size_t) index];
+    const auto source = loadSource (keyOf (b), keyOf (control.getBinding (0)), choices());
+    if (! source.loads || b.getSlider() == nullptr)
+        return;
+
+    const int value = readSourceValue (stored.data(), source);
+    if (control.carriesLfoxFrequency (b))
+        control.showLfoxFrequency (value);
+    else
+        b.setValue (value);
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "CustomLook.h"
+#include "EditPageRules.h"
 #include "EditParameterMap.h"
 #include "PanelPage.h"
 #include "ScreenshotPainter.h"
@@ -112,7 +113,12 @@ private:
     void sendPreset (int index);
     void showRefusal();
     void showCurrentPreset();
-    void stepActive (int newValue);
+    void stepActive (EditPageRules::Step step);
+    // The binding a step or reset acts on: for control 46's frequency, the knob or the combo,
+    // whichever holds the value now.
+    ControlBinding& valueCarrier (ControlBinding& binding);
+    // Sets a binding (and whatever shows the same value) to target and sends it.
+    void changeValue (ControlBinding& binding, int target);
     void writeShortMessage (const std::array<uint8_t, 3>& message);
     void copyPreset (bool store);
 

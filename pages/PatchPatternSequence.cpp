@@ -1,6 +1,7 @@
 #include "PatchPatternSequence.h"
 
 #include "CustomLook.h"
+#include "DialogFolder.h"
 #include "HoldingWindowComponent.h"
 #include "LibrarianFiles.h"
 #include "LibrarianLayout.h"
@@ -218,7 +219,7 @@ void PatchPatternSequence::updateRow (int row, bool show, int recordCommand)
     const juce::String name (slots.validate (kind, row));
 
     if (kind == shownKind() && row < loadSaveRows.size())
-        loadSaveRows[row]->text = LibrarianTexts::rowText (row, name);
+        loadSaveRows[row]->text = LibrarianTexts::rowText (row, name, slots.isDamaged (kind, row));
 
     if (show)
     {
@@ -276,8 +277,9 @@ void PatchPatternSequence::rowDropped (CustomListBox& target, int sourceRow, int
     }
     else
     {
-        copySlotToPreset (sourceRow, targetRow);
-        if (targetRow >= 0 && targetRow < presetRows.size())
+        // The highlight moves only onto a preset that took the patch: an empty or damaged
+        // slot leaves the preset, and the highlight, as they were.
+        if (copySlotToPreset (sourceRow, targetRow) && targetRow < presetRows.size())
             presetsList->showRow (targetRow);
     }
 }
@@ -295,7 +297,7 @@ void PatchPatternSequence::textEditorTextChanged (juce::TextEditor& editor)
     if (kind == RecordKind::patch)
         updatePresetRow (item);
     if (item < loadSaveRows.size())
-        loadSaveRows[item]->text = LibrarianTexts::rowText (item, slots.validate (kind, item));
+        loadSaveRows[item]->text = LibrarianTexts::rowText (item, slots.validate (kind, item), slots.isDamaged (kind, item));
     loadSaveList->repaint();
 }
 
@@ -322,9 +324,22 @@ void PatchPatternSequence::buildPresetList()
         updatePresetRow (i);
 
     presetsList->updateContent();
-    presetsList->showRow (1);
-    presetsList->scrollToEnsureRowIsOnscreen (1);
+    highlightedPreset = owner.getSettings().getCurrentPresetIndex();
+    presetsList->showRow (highlightedPreset);
+    presetsList->scrollToEnsureRowIsOnscreen (highlightedPreset);
     presetsList->repaint();
+}
+
+void PatchPatternSequence::followCurrentPreset()
+{
+    // Only a change of the current preset moves the highlight: a row the user clicked or
+    // dropped onto stays highlighted until then.
+    const int current = owner.getSettings().getCurrentPresetIndex();
+    if (current == highlightedPreset)
+        return;
+    highlightedPreset = current;
+    presetsList->showRow (current);
+    presetsList->scrollToEnsureRowIsOnscreen (current);
 }
 
 void PatchPatternSequence::refreshPresetRows()
@@ -345,24 +360,64 @@ void PatchPatternSequence::copyPresetToSlot (int preset, int slot)
     updateRow (slot, librarianMode == LibrarianMode::patches, 50);
 }
 
-void PatchPatternSequence::copySlotToPreset (int slot, int preset)
+bool PatchPatternSequence::copySlotToPreset (int slot, int preset)
 {
     if (! LibrarianSlots::isSlot (RecordKind::patch, slot))
-        return;
+        return false;
 
-    storeSlotInPreset (slot, preset);
+    if (slots.isDamaged (RecordKind::patch, slot))
+    {
+        owner.getAlertPresenter().showAlert ("Error", LibrarianTexts::damagedRefusal (LibrarianMode::patches, { slot },
+                                                                                       "It was not copied."));
+        return false;
+    }
+
+    const bool stored = storeSlotInPreset (slot, preset);
     showStoredPresetNames();
+    return stored;
 }
 
-void PatchPatternSequence::storeSlotInPreset (int slot, int preset)
+bool PatchPatternSequence::storeSlotInPreset (int slot, int preset)
 {
     // The store refuses anything but an intact patch and any index past the last preset.
+    const auto* record = slots.slot (RecordKind::patch, slot);
+    if (preset < 0 || preset >= PluginSettings::numPresets || ! isValidPatchRecord (record))
+        return false;
     auto& settings = owner.getSettings();
-    settings.storePatch (preset, slots.slot (RecordKind::patch, slot));
+    settings.storePatch (preset, record);
 
     // A new patch in the preset being edited is a change of the current patch.
     if (preset == settings.getCurrentPresetIndex())
         owner.getMidiProcessor().requestRefresh();
+    return true;
+}
+
+void PatchPatternSequence::copyAllSlotsToPresets()
+{
+    // All 50 stored first, the names shown once; damaged slots are named in one message.
+    for (int i = 0; i < LibrarianSlots::patchSlotCount; ++i)
+        storeSlotInPreset (i, i);
+    showStoredPresetNames();
+
+    const auto damaged = slots.damagedSlots (RecordKind::patch);
+    if (! damaged.empty())
+        owner.getAlertPresenter().showAlert ("Error", LibrarianTexts::damagedRefusal (LibrarianMode::patches, damaged,
+                                                                                       damaged.size() == 1 ? "It was not copied."
+                                                                                                           : "They were not copied."));
+}
+
+void PatchPatternSequence::askThen (const juce::String& question, std::function<void()> action)
+{
+    // The answer comes later; the editor may have been closed by then.
+    juce::Component::SafePointer<PatchPatternSequence> alive (this);
+    owner.getAlertPresenter().confirm (question, [alive, action = std::move (action)] (bool ok)
+    {
+        if (ok && alive != nullptr)
+        {
+            action();
+            alive->rebuildLists();
+        }
+    });
 }
 
 void PatchPatternSequence::showStoredPresetNames()
@@ -420,10 +475,9 @@ void PatchPatternSequence::buttonClicked (juce::Button* button)
     }
     else if (button == &copyToPresetsButton)
     {
-        // All 50 stored first, the names shown once.
-        for (int i = 0; i < LibrarianSlots::patchSlotCount; ++i)
-            storeSlotInPreset (i, i);
-        showStoredPresetNames();
+        // Replaces all 50 presets: asked first.
+        askThen (LibrarianTexts::copyAllToPresetsQuestion(), [this] { copyAllSlotsToPresets(); });
+        return;
     }
     else if (button == &saveButton || button == &loadButton)
     {
@@ -436,7 +490,10 @@ void PatchPatternSequence::buttonClicked (juce::Button* button)
     }
     else if (button == &clearSlotsButton)
     {
-        slots.clear (shownKind());
+        // What took minutes to receive goes in one click: asked first.
+        const auto kind = shownKind();
+        askThen (LibrarianTexts::clearSlotsQuestion (librarianMode), [this, kind] { slots.clear (kind); });
+        return;
     }
     else
     {
@@ -475,15 +532,29 @@ void PatchPatternSequence::requestItems()
 void PatchPatternSequence::sendCurrentItem (int destination)
 {
     const auto kind = shownKind();
+    const int item = currentItem[(size_t) kind];
+    if (slots.isDamaged (kind, item))
+    {
+        owner.getAlertPresenter().showAlert ("Error", LibrarianTexts::damagedRefusal (librarianMode, { item }, "It was not sent."));
+        return;
+    }
+
     const auto header = LibrarianTransfer::sendHeaderFor (librarianMode, false, destination);
     auto& link = owner.getMidiProcessor();
-    const auto stream = LibrarianTransfer::packSend (header, slots.slot (kind, currentItem[(size_t) kind]),
-                                                     link.modelByte, link.midiChannel);
+    const auto stream = LibrarianTransfer::packSend (header, slots.slot (kind, item), link.modelByte, link.midiChannel);
     link.sendSysExStream (stream.data(), stream.size(), 0);
 }
 
 void PatchPatternSequence::sendBank (int destination)
 {
+    // Empty slots go as they are; a damaged one would reach the synth as if it were whole.
+    const auto damaged = slots.damagedSlots (shownKind());
+    if (! damaged.empty())
+    {
+        owner.getAlertPresenter().showAlert ("Error", LibrarianTexts::damagedRefusal (librarianMode, damaged, "The bank was not sent."));
+        return;
+    }
+
     const auto header = LibrarianTransfer::sendHeaderFor (librarianMode, true, destination);
     auto& link = owner.getMidiProcessor();
     const auto stream = LibrarianTransfer::packSend (header, slots.bank (shownKind()), link.modelByte, link.midiChannel);
@@ -537,7 +608,7 @@ void PatchPatternSequence::chooseFileAndTransfer (bool save, const juce::String&
     request.instructions = save ? LibrarianFiles::saveInstructions : LibrarianFiles::loadInstructions;
     request.filePattern = "*" + juce::String (format.extension);
     request.filterDescription = format.description;
-    request.start = juce::File (owner.getDefaultPath());
+    request.start = DialogFolder::startFor (owner.getDefaultPath());
     request.proposedName = LibrarianFiles::proposedFileName (defaultName, format);
 
     // The dialog is a modal loop: the host may close the editor meanwhile, and with it this

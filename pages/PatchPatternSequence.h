@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "CustomListBox.h"
@@ -52,8 +53,11 @@ public:
     void buildPresetList();
     // Rewrites the 50 preset rows' texts, keeping the selection where the user left it.
     void refreshPresetRows();
+    // Moves the presets list's highlight to the current preset when that has changed.
+    void followCurrentPreset();
     void copyPresetToSlot (int preset, int slot);
-    void copySlotToPreset (int slot, int preset);
+    // True when the preset took the slot's patch; a damaged slot is refused with a message.
+    bool copySlotToPreset (int slot, int preset);
     void loadFactoryBank (int bank);
 
     // --- transfers ---
@@ -106,7 +110,10 @@ private:
     void storeReceived (RecordKind kind, const uint8_t* data, size_t size);
     void storeReceivedBank (RecordKind kind, const uint8_t* data, size_t size);
     void showSlotName (const juce::String& name);
-    void storeSlotInPreset (int slot, int preset);
+    bool storeSlotInPreset (int slot, int preset);
+    void copyAllSlotsToPresets();
+    // Asks the question; on OK runs the action and rebuilds the lists.
+    void askThen (const juce::String& question, std::function<void()> action);
     void showStoredPresetNames();
     void applyPageColours();
 
@@ -121,6 +128,8 @@ private:
     std::array<int, 3> currentItem {};
     bool bankMode = false;
     bool listsLaidOut = false;
+    // The current preset the presets list last highlighted.
+    int highlightedPreset = 0;
     ReceivedBackupSaver backupSaver;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PatchPatternSequence)

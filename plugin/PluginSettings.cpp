@@ -45,6 +45,9 @@ const SettingInfo* findSetting (SettingId id, SettingType type) noexcept
 }
 
 const char* const rootTag = "KelvoEditPluginSettings";
+// Beside "binaryDataEncoded" of a PATCH_ child: that preset's edit buffer, present only when
+// it differs from the stored preset.
+const char* const editBufferAttribute = "editBufferEncoded";
 } // namespace
 
 const char* getSettingKey (SettingId id) noexcept
@@ -327,21 +330,29 @@ bool PluginSettings::isPresetEdited (int index) const
 // ---------------------------------------------------------------------------------------------
 std::unique_ptr<juce::XmlElement> PluginSettings::createXml() const
 {
-    // Copy the presets out first so that the encoding does not hold up the worker.
-    std::vector<Record> presets ((size_t) numPresets);
+    // Copy the records out first so that the encoding does not hold up the worker.
+    std::vector<Record> presets ((size_t) numPresets), edits ((size_t) numPresets);
     {
         const juce::ScopedLock sl (presetLock);
         std::copy (storedPresets.get(), storedPresets.get() + numPresets, presets.begin());
+        std::copy (editBuffers.get(), editBuffers.get() + numPresets, edits.begin());
     }
 
     auto xml = settings.createXml (rootTag);
 
     for (int i = 0; i < numPresets; ++i)
     {
+        const auto& preset = presets[(size_t) i];
+        const auto& edit = edits[(size_t) i];
         auto* child = xml->createNewChildElement ("PATCH_" + juce::String (i));
         child->setAttribute ("name", "patch_" + juce::String (i));
-        child->setAttribute ("binaryDataEncoded",
-                             juce::MemoryBlock (presets[(size_t) i].data(), patchSize).toBase64Encoding());
+        child->setAttribute ("binaryDataEncoded", juce::MemoryBlock (preset.data(), patchSize).toBase64Encoding());
+        // Edits not yet stored travel too, so a saved project or a restarted Standalone comes
+        // back with the sound as it was left. Only an edit buffer that differs from its preset
+        // is written: a state without edits stays as it always was, and older states (which
+        // never carry one) load as before.
+        if (edit != preset)
+            child->setAttribute (editBufferAttribute, juce::MemoryBlock (edit.data(), patchSize).toBase64Encoding());
     }
 
     return xml;
@@ -369,7 +380,7 @@ void PluginSettings::loadFromXml (const juce::XmlElement& element)
     if (element.hasTagName (rootTag))
     {
         // Decode outside the lock; only the copies happen under it.
-        std::vector<juce::MemoryBlock> decoded ((size_t) numPresets);
+        std::vector<juce::MemoryBlock> decoded ((size_t) numPresets), decodedEdits ((size_t) numPresets);
 
         for (int i = 0; i < numPresets; ++i)
         {
@@ -384,7 +395,8 @@ void PluginSettings::loadFromXml (const juce::XmlElement& element)
                 if (text.isEmpty())
                     continue;
 
-                decodePresetText (text, decoded[(size_t) i]);
+                if (decodePresetText (text, decoded[(size_t) i]))
+                    decodePresetText (child->getStringAttribute (editBufferAttribute), decodedEdits[(size_t) i]);
                 break;
             }
         }
@@ -396,8 +408,10 @@ void PluginSettings::loadFromXml (const juce::XmlElement& element)
             if (block.getSize() != (size_t) patchSize)
                 continue;
 
+            // The preset's own edit buffer when the state kept one, else the preset itself.
+            const auto& edit = decodedEdits[(size_t) i].getSize() == (size_t) patchSize ? decodedEdits[(size_t) i] : block;
             std::memcpy (storedPresets[(size_t) i].data(), block.getData(), patchSize);
-            std::memcpy (editBuffers[(size_t) i].data(), block.getData(), patchSize);
+            std::memcpy (editBuffers[(size_t) i].data(), edit.getData(), patchSize);
             presetsChanged = true;
             editBufferModified = true;
         }

@@ -8,15 +8,17 @@
 
 using R = juce::Rectangle<int>;
 
-TEST (ThemeColour, ReadsStoredTextsAsOpaqueUnlessAlphaIsWritten)
+TEST (ThemeColour, ReadsEveryStoredTextAsAnOpaqueColour)
 {
     struct Case { const char* text; juce::uint32 expected; };
     const Case cases[] = {
         { "dddddd", 0xFFDDDDDD },   // the default
         { "ff0000", 0xFFFF0000 },   // six digits: opaque RGB, not a transparent colour
         { "123", 0xFF000123 },
-        { "ff336699", 0xFF336699 }, // eight digits: ARGB as written
-        { "80336699", 0x80336699 },
+        { "ff336699", 0xFF336699 }, // eight digits: ARGB as written by the Settings page
+        { "80336699", 0xFF336699 }, // an alpha below ff is not taken: the theme stays opaque
+        { "00336699", 0xFF336699 },
+        { "1234567", 0xFF234567 },  // seven digits read as 0x01234567: opaque all the same
         { "", 0xFFDDDDDD },
     };
     for (auto& c : cases)

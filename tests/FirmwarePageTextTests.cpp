@@ -1,5 +1,6 @@
 #include "BackupFiles.h"
 #include "DeviceInfoText.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -90,19 +91,31 @@ TEST (BackupFiles, AcceptedSizes)
 
 TEST (BackupFiles, DialogTextsAndFirmwareBytes)
 {
-    const auto bulk = BackupFiles::openRequest (BackupFiles::Upload::bulk, "/tmp/x/last.patch");
+    TempFolder t;
+    const auto last = t.dir.getChildFile ("last.patch").getFullPathName();
+    const auto bulk = BackupFiles::openRequest (BackupFiles::Upload::bulk, last);
     EXPECT_FALSE (bulk.save);
     EXPECT_EQ (bulk.title, "Load bulk data");
     EXPECT_EQ (bulk.filePattern, "*.dat");
-    EXPECT_EQ (bulk.start, juce::File ("/tmp/x/last.patch"));
-    // A stored path that is not absolute starts at the browser's own folder.
-    EXPECT_EQ (BackupFiles::openRequest (BackupFiles::Upload::firmware, "relative/x").start, juce::File());
+    // The folder of the last file used, whatever its type; no name of another type proposed.
+    EXPECT_EQ (bulk.start, t.dir);
+    EXPECT_TRUE (bulk.proposedName.isEmpty());
+    EXPECT_EQ (BackupFiles::openRequest (BackupFiles::Upload::firmware, t.dir.getFullPathName()).start, t.dir);
+    // Nothing used yet, a path that is not absolute or a folder that is gone: the home folder.
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    for (auto* path : { "", "relative/x", "/no such folder/x.mbin" })
+        EXPECT_EQ (BackupFiles::openRequest (BackupFiles::Upload::firmware, path).start, home) << path;
 
-    const auto setup = BackupFiles::saveRequest (45, {});
+    const auto setup = BackupFiles::saveRequest (45, last);
     EXPECT_TRUE (setup.save);
     EXPECT_EQ (setup.title, "Save setup data");
     EXPECT_EQ (setup.filePattern, "*.setup");
-    EXPECT_EQ (BackupFiles::saveRequest (12, {}).title, "Save bulk data");
+    EXPECT_EQ (setup.start, t.dir);
+    EXPECT_EQ (setup.proposedName, "setup_data.setup");
+    const auto bulkSave = BackupFiles::saveRequest (12, {});
+    EXPECT_EQ (bulkSave.title, "Save bulk data");
+    EXPECT_EQ (bulkSave.proposedName, "bulk_data.dat");
+    EXPECT_EQ (bulkSave.start, home);
     EXPECT_EQ (BackupFiles::savedSize (12), 3145728);
     EXPECT_EQ (BackupFiles::savedSize (45), 256);
     EXPECT_EQ (BackupFiles::savedSize (13), 0);

@@ -10,7 +10,8 @@ TEST (LibrarianDrop, TargetIsTheRowUnderThePointer)
         { 10, 85, 0, 50, 4 },     // upper half of row 05: still row 05, not the row above
         { 10, 60, 0, 50, 3 },     // the top edge of row 04
         { 10, 15, 0, 50, 0 },     // lower half of the first row
-        { 10, 5, 0, 50, -1 },     // upper half of the first row: nothing
+        { 10, 5, 0, 50, 0 },      // upper half of the first row: still the first row
+        { 10, 0, 0, 50, 0 },      // its top edge
         { 10, -1, 0, 50, -1 },    // above the list
         { 10, 165, 0, 8, -1 },    // empty space below the last of 8 rows: nothing
         { 10, 155, 0, 8, 7 },     // the last row itself

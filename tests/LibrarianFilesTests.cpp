@@ -44,6 +44,16 @@ TEST (LibrarianFiles, ProposedNamesAreLegalFileNames)
         { LibrarianFiles::defaultStem (false, 0, " "), patch, "patch.patch" },        // an empty slot
         { juce::String ("Tab\there"), patch, "Tabhere.patch" },
         { "", LibrarianFiles::formatFor (M::sequences, true), "sequence_bank.bseq" },
+        // Device names, in any case and with or without an extension of their own.
+        { "CON", patch, "CON_.patch" },
+        { "nul", patch, "nul_.patch" },
+        { "Aux.mid", patch, "Aux_.mid.patch" },
+        { "prn ", patch, "prn_.patch" },
+        { "com1", patch, "com1_.patch" },
+        { "LPT9.x", patch, "LPT9_.x.patch" },
+        { "COM0", patch, "COM0.patch" },      // no device: left as it is
+        { "CONSOLE", patch, "CONSOLE.patch" },
+        { "Console", patch, "Console.patch" },
     };
     for (auto& row : table)
         EXPECT_EQ (LibrarianFiles::proposedFileName (row.stem, row.format), row.proposed) << row.stem;

@@ -41,6 +41,27 @@ TEST_F (LinkEndToEnd, ConnectingOpensTheDevicesAndBringsTheSynthTheEditBuffer)
     EXPECT_EQ (h.link.lastSentPatchCrc.load(), patchCrc (h.editBuffer()));
 }
 
+TEST_F (LinkEndToEnd, AStateRestoreBringsTheSynthTheSavedEditsNotThePreset)
+{
+    // The project is saved with an edit that was never stored...
+    auto& settings = h.processor->pluginSettings;
+    settings.withCurrentEditBuffer ([] (uint8_t* p) { p[300] ^= 0x5A; stampPatchHeader (p); });
+    const auto edited = h.editBuffer();
+    juce::MemoryBlock state;
+    h.processor->getStateInformation (state);
+
+    // ...the sound is changed meanwhile, then the project is opened again.
+    settings.revertPreset (settings.getCurrentPresetIndex());
+    h.request (RequestKind::sendEditBuffer);
+    ASSERT_EQ (h.sim.currentPatch(), h.storedPreset());
+
+    h.processor->setStateInformation (state.getData(), (int) state.getSize());
+    h.settle();
+    EXPECT_EQ (h.editBuffer(), edited);
+    EXPECT_NE (h.storedPreset(), edited);
+    EXPECT_EQ (h.sim.currentPatch(), edited);
+}
+
 TEST_F (LinkEndToEnd, EveryCommandRequestSendsItsCommandAndText)
 {
     struct Case { RequestKind kind; Bytes payload; uint8_t command, argument; const char* text; };

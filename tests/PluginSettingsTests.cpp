@@ -148,8 +148,6 @@ TEST (PluginSettings, XmlRoundTripKeepsPresetsAndSetSettingsOnly)
     source.setBool (SettingId::liveScreenshot, true);
     source.setString (SettingId::bgColour, "102030");
     source.selectPreset (9);
-    // An edit that was never stored does not travel.
-    source.withCurrentEditBuffer ([] (uint8_t* p) { p[300] ^= 0xFF; });
 
     PluginSettings restored;
     restored.setInt (SettingId::pluginGUIsize, 7);
@@ -168,6 +166,56 @@ TEST (PluginSettings, XmlRoundTripKeepsPresetsAndSetSettingsOnly)
     EXPECT_FALSE (restored.hasSetting (SettingId::pluginGUIsize));
     EXPECT_EQ (restored.getInt (SettingId::pluginGUIsize), 3);
     EXPECT_FALSE (restored.hasSetting (SettingId::toolTips));
+}
+
+TEST (PluginSettings, EditsNotYetStoredTravelWithTheState)
+{
+    // A level moved to 88 % and not stored: the state brings it back, preset and edit apart.
+    PluginSettings source;
+    source.selectPreset (9);
+    source.withCurrentEditBuffer ([] (uint8_t* p) { p[300] ^= 0xFF; stampPatchHeader (p); });
+    const auto edited = editBuffer (source, 9);
+    ASSERT_NE (edited, storedPreset (source, 9));
+    const auto xml = source.createXml();
+
+    PluginSettings restored;
+    restored.loadFromXml (*xml);
+    for (int i = 0; i < PluginSettings::numPresets; ++i)
+    {
+        EXPECT_EQ (storedPreset (restored, i), storedPreset (source, i)) << i;
+        EXPECT_EQ (editBuffer (restored, i), editBuffer (source, i)) << i;
+    }
+    EXPECT_TRUE (restored.isEditBufferModified());
+    Patch snapshot;
+    restored.getSnapshot (snapshot.data());
+    EXPECT_EQ (snapshot, edited);
+
+    // Only a preset whose edit buffer differs carries one: a state without edits keeps its
+    // old form exactly.
+    int carried = 0;
+    for (auto* child : xml->getChildIterator())
+        carried += child->hasAttribute ("editBufferEncoded") ? 1 : 0;
+    EXPECT_EQ (carried, 1);
+    const auto plain = PluginSettings().createXml();
+    for (auto* child : plain->getChildIterator())
+        EXPECT_FALSE (child->hasAttribute ("editBufferEncoded"));
+
+    // A state without edit buffers (as every older one) loads as before: each edit buffer is
+    // its preset. One whose edit buffer is damaged in length, or that comes without a preset,
+    // takes nothing from it.
+    const auto want4 = makePatch ("Four", 0x44);
+    juce::XmlElement old ("KelvoEditPluginSettings");
+    old.createNewChildElement ("PATCH_4")->setAttribute ("binaryDataEncoded", encoded (want4));
+    auto* five = old.createNewChildElement ("PATCH_5");
+    five->setAttribute ("binaryDataEncoded", encoded (want4));
+    five->setAttribute ("editBufferEncoded", "100.ABC");
+    auto* six = old.createNewChildElement ("PATCH_6");
+    six->setAttribute ("editBufferEncoded", encoded (want4));
+    restored.loadFromXml (old);
+    EXPECT_EQ (editBuffer (restored, 4), want4);
+    EXPECT_EQ (editBuffer (restored, 5), want4);
+    EXPECT_EQ (editBuffer (restored, 6), storedPreset (restored, 6));
+    EXPECT_NE (storedPreset (restored, 6), want4);
 }
 
 TEST (PluginSettings, DamagedPresetChildrenLeaveTheirPresetsAlone)

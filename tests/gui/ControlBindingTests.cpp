@@ -111,6 +111,8 @@ TEST (ControlBinding, ComboValuesPickTheirItemSilently)
         { 56, 70, 5, 1000, 1, 255 },
         { 56, 70, 5, 0, 2, 0 },        // EG1
         { 56, 70, 5, 3, 5, 3 },        // EG4
+        { 47, 80, 4, 3, 4, 3 },        // LFO4
+        { 47, 80, 4, 6, 0, 3 },        // no LFO of the four: no item, so LFO4 can be chosen
     };
 
     for (const auto& c : cases)

@@ -11,6 +11,7 @@
 #include "PatchFieldMap.h"
 #include "PatchPatternSequence.h"
 #include "PatchRecord.h"
+#include "ScriptedSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,53 @@ protected:
         writePatchName ("Other Patch     ", patch.data());
         stampPatchHeader (patch.data());
         return patch;
+    }
+
+    // A change the synthesizer makes itself, as its panel would report it.
+    void synthTurns (int object, int parameter, int value)
+    {
+        for (auto& m : h.sim.turnKnob ((uint8_t) object, (uint8_t) parameter, 8192 + value))
+            h.waiting.push_back (m);
+        settleAndTick();
+    }
+
+    void reloadPanel()
+    {
+        h.link.requestRefresh();
+        settleAndTick();
+    }
+
+    // Every select button of controls 39..56 off, as after choosing an object control.
+    void releasePageButtons()
+    {
+        for (int n = 1; n <= page->getNumControls(); ++n)
+            control (n).releaseSelectButton();
+    }
+
+    static juce::MouseEvent mouseEventOn (juce::Component& c, int clicks = 1)
+    {
+        const auto centre = c.getLocalBounds().getCentre().toFloat();
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), centre,
+                                 juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1.0f, 0.0f, 0.0f,
+                                 0.0f, 0.0f, &c, &c, now, centre, now, clicks, false);
+    }
+
+    static void press (CustomSlider& knob)
+    {
+        knob.mouseDown (mouseEventOn (knob));
+        knob.mouseUp (mouseEventOn (knob));
+    }
+
+    static void doubleClick (CustomSlider& knob) { knob.mouseDoubleClick (mouseEventOn (knob, 2)); }
+
+    void wheelOverValue (float deltaY)
+    {
+        page->updateValueDisplay();
+        auto& label = page->getValueLabel();
+        juce::MouseWheelDetails wheel {};
+        wheel.deltaY = deltaY;
+        label.mouseWheelMove (mouseEventOn (label), wheel);
     }
 
     LinkHarness h;
@@ -493,6 +541,273 @@ TEST_F (EditPage, ToggleTextsFollowThePageWidth)
     EXPECT_TRUE (page->getKeyboardState().isNoteOn (1, 60) == false);
 }
 
+// Control 46 holds one value in two widgets: a free rate on the knob, or a clock division in
+// the sync combo with the knob greyed at 0. Whatever moves it, what goes out, the edit buffer,
+// the host parameter, the knob and the combo agree, and selecting the control sends nothing
+// that changes the synthesizer.
+TEST_F (EditPage, LfoxFrequencyKnobAndClockSyncShowWhatIsSent)
+{
+    auto& lfox = control (46);
+    auto& knob = *lfox.getKnob();
+    auto& sync = *lfox.getOptionCombo();
+    ASSERT_EQ (page->getLfoChoice(), 0); // LFO1: parameter 4 of object 0
+
+    auto expectShows = [&] (int f, const std::string& when)
+    {
+        EXPECT_EQ (knob.isEnabled(), f >= 0) << when;
+        EXPECT_EQ ((int) knob.getValue(), std::max (f, 0)) << when;
+        EXPECT_EQ (sync.getSelectedId(), f < 0 ? 1 - f : 1) << when;
+        EXPECT_EQ (page->getActiveBinding()->getValue(), f) << when;
+        EXPECT_EQ (editBufferField (0, 4), f) << when;
+        if (f >= 0)
+            EXPECT_EQ (hostValue (0, 4), f) << when;
+    };
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        std::vector<int> sent;
+        int frequency;
+    };
+    const Step steps[] = {
+        { "knob turned", [&] { knob.setValue (2000.0, juce::sendNotificationSync); }, { 2000 }, 2000 },
+        { "division chosen", [&] { sync.setSelectedId (2, juce::sendNotificationSync); }, { -1 }, -1 },
+        { "select button", [&] { releasePageButtons(); click (lfox.getSelectButton()); }, {}, -1 },
+        { "press on the greyed knob", [&] { releasePageButtons(); press (knob); }, {}, -1 },
+        { "+ from the first division", [&] { click (page->getStepButton (0)); }, { 0 }, 0 },
+        { "+ on the free rate", [&] { click (page->getStepButton (0)); }, { 1 }, 1 },
+        { "synth switches to 1/16", [&] { synthTurns (0, 4, -5); }, {}, -5 },
+        { "+ on the division", [&] { click (page->getStepButton (0)); }, { -4 }, -4 },
+        { "wheel down", [&] { wheelOverValue (-1.0f); }, { -5 }, -5 },
+        { "reset", [&] { click (page->getResetButton()); }, { 0 }, 0 },
+        { "- stays a free rate", [&] { click (page->getStepButton (1)); }, { 0 }, 0 },
+        { "knob turned again", [&] { knob.setValue (300.0, juce::sendNotificationSync); }, { 300 }, 300 },
+        { "\"OFF\" chosen after a division", [&] { sync.setSelectedId (3, juce::sendNotificationSync);
+                                                   sync.setSelectedId (1, juce::sendNotificationSync); }, { -2, 0 }, 0 },
+        { "synced patch loaded, then selected", [&] { setEditBufferValue (0, 4, -7); releasePageButtons();
+                                                     click (lfox.getSelectButton()); }, {}, -7 },
+    };
+
+    for (const auto& step : steps)
+    {
+        h.sim.clearLog();
+        step.act();
+        settleAndTick();
+
+        std::vector<int> sent;
+        for (auto& n : nrpnsAtSim())
+        {
+            EXPECT_EQ (n[0], 0) << step.what;
+            EXPECT_EQ (n[1], 4) << step.what;
+            sent.push_back (n[2]);
+        }
+        EXPECT_EQ (sent, step.sent) << step.what;
+        expectShows (step.frequency, step.what);
+
+        reloadPanel();
+        expectShows (step.frequency, std::string (step.what) + ", reloaded");
+    }
+}
+
+// A double-click on control 46's knob restores the stored frequency, division or free rate,
+// with the knob and combo that go with it, and sends it once.
+TEST_F (EditPage, DoubleClickOnTheLfoxKnobRestoresClockSync)
+{
+    auto& lfox = control (46);
+    struct Case { int stored, current; };
+    for (auto c : { Case { -5, 300 }, Case { 700, -3 }, Case { -2, -9 } })
+    {
+        setEditBufferValue (0, 4, c.stored);
+        click (page->getStoreButton());
+        setEditBufferValue (0, 4, c.current);
+        releasePageButtons();
+        h.sim.clearLog();
+
+        doubleClick (*lfox.getKnob());
+        settleAndTick();
+
+        const auto where = std::to_string (c.stored) + " over " + std::to_string (c.current);
+        EXPECT_EQ (nrpnsAtSim(), (std::vector<std::array<int, 3>> { { 0, 4, c.stored } })) << where;
+        EXPECT_EQ (lfox.getKnob()->isEnabled(), c.stored >= 0) << where;
+        EXPECT_EQ ((int) lfox.getKnob()->getValue(), std::max (c.stored, 0)) << where;
+        EXPECT_EQ (lfox.getOptionCombo()->getSelectedId(), c.stored < 0 ? 1 - c.stored : 1) << where;
+        EXPECT_EQ (page->getActiveBinding()->getValue(), c.stored) << where;
+        EXPECT_EQ (editBufferField (0, 4), c.stored) << where;
+    }
+}
+
+// A double-click on an EG knob restores the stored value of the EG the combo shows, and the
+// page keeps addressing that EG afterwards.
+TEST_F (EditPage, DoubleClickOnAnEgKnobKeepsTheChosenEg)
+{
+    control (5).getSelectButton().setToggleState (true, juce::sendNotificationSync);
+    settleAndTick();
+    ASSERT_EQ (page->getEgChoice(), 255); // the stored choice: the object's own EG
+
+    setEditBufferValue (0, 12, 1234); // EG1 delay
+    setEditBufferValue (5, 10, 777);  // the object's own EG delay
+    click (page->getStoreButton());
+
+    control (56).getOptionCombo()->setSelectedId (2, juce::sendNotificationSync); // "EG1"
+    settleAndTick();
+    ASSERT_EQ (page->getEgChoice(), 0);
+    auto& delay = *control (51).getKnob();
+    delay.setValue (3000.0, juce::sendNotificationSync);
+    settleAndTick();
+    h.sim.clearLog();
+
+    doubleClick (delay);
+    settleAndTick();
+    EXPECT_EQ (nrpnsAtSim(), (std::vector<std::array<int, 3>> { { 0, 12, 1234 } }));
+    EXPECT_EQ ((int) delay.getValue(), 1234);
+    EXPECT_EQ (page->getEgChoice(), 0);
+    EXPECT_EQ (control (56).getOptionCombo()->getSelectedId(), 2);
+
+    h.sim.clearLog();
+    delay.setValue (100.0, juce::sendNotificationSync);
+    settleAndTick();
+    EXPECT_EQ (nrpnsAtSim(), (std::vector<std::array<int, 3>> { { 0, 12, 100 } }));
+}
+
+// The EG choice steps the same way from the buttons and the wheel, and resets to the object's
+// own EG, the default "reset page" and a fresh patch use too.
+TEST_F (EditPage, EgChoiceStepsAndResetsLikeThePatch)
+{
+    control (5).getSelectButton().setToggleState (true, juce::sendNotificationSync);
+    settleAndTick();
+    auto& choice = control (56).getBinding (2);
+    auto& combo = *control (56).getOptionCombo();
+
+    struct Step { const char* what; std::function<void()> act; int value; int id; };
+    const Step steps[] = {
+        { "\"EG2\" chosen", [&] { combo.setSelectedId (3, juce::sendNotificationSync); }, 1, 3 },
+        { "reset", [&] { click (page->getResetButton()); }, 255, 1 },
+        { "wheel down from \"EG\"", [&] { wheelOverValue (-1.0f); }, 3, 5 },
+        { "wheel up from \"EG4\"", [&] { wheelOverValue (1.0f); }, 255, 1 },
+        { "\"EG3\" chosen", [&] { combo.setSelectedId (4, juce::sendNotificationSync); }, 2, 4 },
+        { "reset page", [&] { click (page->getResetPageButton()); }, 255, 1 },
+    };
+    for (const auto& step : steps)
+    {
+        step.act();
+        settleAndTick();
+        EXPECT_EQ (choice.getValue(), step.value) << step.what;
+        EXPECT_EQ (combo.getSelectedId(), step.id) << step.what;
+        EXPECT_EQ (page->getEgChoice(), step.value) << step.what;
+        EXPECT_EQ (editBufferField (5, 70), step.value) << step.what;
+    }
+    EXPECT_EQ (choice.getDefaultValue(), 255);
+}
+
+// A patch made elsewhere may choose none of the four LFOs: control 47 then shows no item, and
+// choosing any LFO, LFO4 too, brings controls 45 and 46 back on that LFO.
+TEST_F (EditPage, LfoChoiceOutsideTheFourLfosLeavesEveryLfoChoosable)
+{
+    control (5).getSelectButton().setToggleState (true, juce::sendNotificationSync);
+    settleAndTick();
+    setEditBufferValue (0, 7, 1500); // LFO4 frequency
+    setEditBufferValue (0, 83, 4);   // LFO4 waveform
+    control (46).getKnob()->setValue (800.0, juce::sendNotificationSync); // LFO1's rate, now active
+    h.processor->pluginSettings.withCurrentEditBuffer ([] (uint8_t* patch)
+    {
+        patch[getObjectBlockOffset (5) + 44] = 6;
+        stampPatchHeader (patch);
+    });
+    reloadPanel();
+
+    auto& choice = *control (47).getOptionCombo();
+    EXPECT_EQ (choice.getSelectedId(), 0);
+    EXPECT_FALSE (control (46).getKnob()->isEnabled());
+
+    // Steps cannot reach the synthesizer now, so they leave the rate as it is.
+    h.sim.clearLog();
+    click (page->getStepButton (0));
+    settleAndTick();
+    EXPECT_TRUE (h.sim.receivedNrpns().empty());
+    EXPECT_EQ (control (46).getBinding (0).getValue(), 800);
+
+    choice.setSelectedId (4, juce::sendNotificationSync); // "LFO4"
+    settleAndTick();
+    EXPECT_EQ (nrpnsAtSim(), (std::vector<std::array<int, 3>> { { 5, 80, 3 } }));
+    EXPECT_EQ (page->getLfoChoice(), 3);
+    EXPECT_TRUE (control (46).getKnob()->isEnabled());
+    EXPECT_EQ ((int) control (46).getKnob()->getValue(), 1500);
+    EXPECT_EQ (control (45).getOptionCombo()->getSelectedId(), 5);
+
+    h.sim.clearLog();
+    control (46).getKnob()->setValue (1600.0, juce::sendNotificationSync);
+    settleAndTick();
+    EXPECT_EQ (nrpnsAtSim(), (std::vector<std::array<int, 3>> { { 0, 7, 1600 } }));
+}
+
+// One user action sends one parameter (none for a selection that changes nothing), over every
+// kind of control, each starting with its select button off. After it the sent value is what
+// the active binding, the host parameter and, reloaded, the edit buffer hold.
+TEST_F (EditPage, OneActionOneSendOverEveryControlKind)
+{
+    control (5).getSelectButton().setToggleState (true, juce::sendNotificationSync);
+    settleAndTick();
+
+    auto turn = [this] (int n, double v) { control (n).getKnob()->setValue (v, juce::sendNotificationSync); };
+    auto choose = [] (juce::ComboBox* box, int id) { box->setSelectedId (id, juce::sendNotificationSync); };
+
+    struct Action { const char* what; std::function<void()> act; size_t nrpns; };
+    const Action actions[] = {
+        { "object knob (kind 0)", [&] { turn (3, 7000.0); }, 1 },
+        { "object option (kind 0)", [&] { choose (control (3).getOptionCombo(), 2); }, 1 },
+        { "level knob (kind 1)", [&] { turn (23, 1234.0); }, 1 },
+        { "modulation amount (kind 2)", [&] { turn (41, -300.0); }, 1 },
+        { "alternate amount (kind 2)", [&] { control (41).getSecondKnob()->setValue (500.0, juce::sendNotificationSync); }, 1 },
+        { "alternate destination (kind 2)", [&] { choose (control (41).getOptionCombo(), 4); }, 1 },
+        { "waveform (kind 3)", [&] { choose (control (48).getOptionCombo(), 7); }, 1 },
+        { "single shot (kind 3)", [&] { click (*control (48).getExtraButton()); }, 1 },
+        { "waveform select button (kind 3)", [&] { click (control (48).getSelectButton()); }, 0 },
+        { "LFO frequency knob (kind 4)", [&] { turn (49, 900.0); }, 1 },
+        { "EG shape (kind 4)", [&] { choose (control (52).getOptionCombo(), 3); }, 1 },
+        { "EG repeat (kind 4)", [&] { click (*control (53).getExtraButton()); }, 1 },
+        { "LFOx trigger (kind 4)", [&] { choose (control (46).getSecondCombo(), 2); }, 1 },
+        { "amount knob (kind 5)", [&] { turn (50, -2000.0); }, 1 },
+        { "EG choice (kind 5)", [&] { choose (control (56).getOptionCombo(), 3); }, 1 },
+        { "select button (kind 4)", [&] { click (control (55).getSelectButton()); }, 1 },
+        { "press on a knob (kind 5)", [&] { press (*control (47).getKnob()); }, 1 },
+        { "double-click, object knob", [&] { doubleClick (*control (2).getKnob()); }, 1 },
+        { "double-click, EG knob", [&] { doubleClick (*control (52).getKnob()); }, 1 },
+        { "double-click, amount knob", [&] { doubleClick (*control (56).getKnob()); }, 1 },
+        { "double-click, alternate amount", [&] { doubleClick (*control (41).getSecondKnob()); }, 1 },
+        { "\"+\"", [&] { click (page->getStepButton (0)); }, 1 },
+        { "wheel", [&] { wheelOverValue (1.0f); }, 1 },
+        { "reset", [&] { click (page->getResetButton()); }, 1 },
+        { "object select button", [&] { click (control (7).getSelectButton()); }, 0 },
+    };
+
+    for (const auto& a : actions)
+    {
+        releasePageButtons();
+        h.sim.clearLog();
+        a.act();
+        settleAndTick();
+
+        const auto sent = nrpnsAtSim();
+        EXPECT_EQ (sent.size(), a.nrpns) << a.what;
+        if (sent.empty())
+            continue;
+
+        auto& active = *page->getActiveBinding();
+        const auto& last = h.sim.receivedNrpns().back();
+        const int object = last.object, parameter = last.parameter;
+        const int value = last.msb * 128 + last.lsb - (active.isUnsigned() ? 0 : 8192);
+        EXPECT_EQ (active.getValue(), value) << a.what;
+        if (active.getSlider() != nullptr)
+            EXPECT_EQ ((int) active.getSlider()->getValue(), value) << a.what;
+        if (auto* p = h.processor->parameterMap[object * 128 + parameter])
+            EXPECT_EQ (p->get(), juce::jlimit (p->getRange().getStart(), p->getRange().getEnd(), value)) << a.what;
+
+        reloadPanel();
+        EXPECT_EQ (active.getValue(), value) << a.what << ", reloaded";
+    }
+}
+
 // A host restores its state while the editor is open: the panel, the preset box and the
 // synthesizer all follow the restored patch.
 TEST_F (EditPage, HostStateRestoreShowsTheRestoredPatch)
@@ -522,6 +837,7 @@ TEST_F (EditPage, CopyAllAndADropOntoTheCurrentPresetShowTheNewPatch)
     ASSERT_NE (librarian, nullptr);
     librarian->loadFactoryBank (2);
 
+    window->setAlertPresenter (std::make_unique<RecordingAlerts>()); // says yes to "copy all?"
     librarian->copyToPresetsButton.triggerClick();
     dispatch();
     page->loadControlsFromPatch();

@@ -58,7 +58,9 @@ TEST_F (FirmwarePageTest, UploadsReachTheSynthWhole)
     dialogs->answers.push_back (setupFile);
     press (page->getSendSetupButton());
     EXPECT_EQ (harness.sim.setupData(), bytesOf (setupFile));
-    EXPECT_EQ (dialogs->asked.back().start, firmwareFile); // starts where the last file was
+    // Opens in the folder of the last file, with no name of another file type in the box.
+    EXPECT_EQ (dialogs->asked.back().start, firmwareFile.getParentDirectory());
+    EXPECT_TRUE (dialogs->asked.back().proposedName.isEmpty());
 
     const auto bulkFile = temp.file ("b.dat", 3145728, 0x31);
     dialogs->answers.push_back (bulkFile);
@@ -146,13 +148,20 @@ TEST_F (FirmwarePageTest, BackupsAreSavedByteForByteOverAnOldFile)
     ASSERT_EQ (dialogs->asked.size(), 1u);
     EXPECT_TRUE (dialogs->asked[0].save);
     EXPECT_EQ (dialogs->asked[0].title, "Save bulk data");
+    EXPECT_EQ (dialogs->asked[0].proposedName, "bulk_data.dat");
     EXPECT_EQ (bytesOf (bulkFile), harness.sim.bulkImage());
     EXPECT_EQ (window->getDefaultPath(), bulkFile.getFullPathName());
 
+    // The setup save opens where the bulk backup went but proposes a setup file's name, not
+    // "backup.dat": a quick Save must not turn the full-memory backup into 256 bytes.
     const auto setupFile = temp.dir.getChildFile ("global.setup");
     dialogs->answers.push_back (setupFile);
     press (page->getRequestSetupButton());
+    ASSERT_EQ (dialogs->asked.size(), 2u);
+    EXPECT_EQ (dialogs->asked[1].start, temp.dir);
+    EXPECT_EQ (dialogs->asked[1].proposedName, "setup_data.setup");
     EXPECT_EQ (bytesOf (setupFile), harness.sim.setupData());
+    EXPECT_EQ (bytesOf (bulkFile), harness.sim.bulkImage());
     EXPECT_TRUE (alerts->shown.empty());
 }
 

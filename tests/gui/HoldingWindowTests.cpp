@@ -1,4 +1,8 @@
 #include "EditorTestSupport.h"
+#include "PanelArtwork.h"
+#include "PanelGraphic.h"
+#include "PanelGrid.h"
+#include "MainComponent.h"
 #include "MIDIComms.h"
 #include "MIDIDeviceListBox.h"
 #include "ScreenshotColours.h"
@@ -121,6 +125,9 @@ TEST_F (EditorTest, ThemeColourFromTheStoredSetting)
         { "dddddd", 0xFFDDDDDD, 0xFF000000 },
         { "ff0000", 0xFFFF0000, 0xFFFFFFFF }, // six digits: opaque red, not transparent
         { "ff202020", 0xFF202020, 0xFFFFFFFF },
+        // The theme is always opaque, whatever alpha an edited state carries.
+        { "80202020", 0xFF202020, 0xFFFFFFFF },
+        { "1202020", 0xFF202020, 0xFFFFFFFF }, // seven digits
     };
     for (auto& c : cases)
     {
@@ -142,6 +149,38 @@ TEST_F (EditorTest, ThemeColourFromTheStoredSetting)
     EXPECT_EQ (w.getTabs()->getTabBackgroundColour (2).getARGB(), 0xFF00FF00u);
     EXPECT_EQ (ScreenshotColours::currentForeground().getARGB(), 0xFF0000FFu);
     ScreenshotColours::setScreenshotColourStyle (0);
+}
+
+TEST_F (EditorTest, SectionTitlesAreDrawnInThePageTextColour)
+{
+    // Light theme: black titles; dark theme: white ones, as every other text on the page.
+    const struct { const char* stored; bool darkTheme; } cases[] { { "dddddd", false }, { "ff202020", true } };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored);
+        settings().setString (SettingId::bgColour, c.stored);
+        auto& w = open();
+        auto* page = w.getEditPage();
+        const auto image = page->createComponentSnapshot (page->getLocalBounds());
+        const float sx = (float) (page->getWidth() - 20) / 10000.0f;
+        const float sy = (float) (page->getHeight() - 20) / 10000.0f;
+
+        for (int t = 1; t <= PanelArtwork::numSectionTitles; ++t)
+        {
+            const auto svg = PanelArtwork::getSectionTitleSvg (t);
+            const auto centre = PanelGrid::sectionTitleCentre (t);
+            const auto box = PanelGraphic (svg.data, (size_t) svg.size, centre.x, centre.y).getBoxArea (sx, sy).toNearestInt();
+            int ink = 0;
+            for (int y = box.getY(); y < box.getBottom(); ++y)
+                for (int x = box.getX(); x < box.getRight(); ++x)
+                {
+                    const auto b = image.getPixelAt (x, y).getPerceivedBrightness();
+                    ink += c.darkTheme ? (b > 0.9f) : (b < 0.1f);
+                }
+            EXPECT_GT (ink, 20) << "title " << t;
+        }
+        window.reset();
+    }
 }
 
 TEST_F (EditorTest, DeviceListsAreShownOnTheSettingsPageAndHandedBack)

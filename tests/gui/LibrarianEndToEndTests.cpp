@@ -264,7 +264,7 @@ TEST_F (LibrarianEndToEnd, CancelledDialogsAndFailedSavesChangeNothing)
     dialogs->answers.push_back (std::nullopt);
     click (page->loadButton);
     EXPECT_EQ (window->getDefaultPath(), t.dir.getChildFile ("earlier.patch").getFullPathName());
-    EXPECT_EQ (dialogs->asked.back().start, t.dir.getChildFile ("earlier.patch"));
+    EXPECT_EQ (dialogs->asked.back().start, t.dir);
     EXPECT_EQ (bank (RecordKind::patch), before);
     EXPECT_TRUE (alerts->shown.empty());
 
@@ -282,6 +282,107 @@ TEST_F (LibrarianEndToEnd, CancelledDialogsAndFailedSavesChangeNothing)
     dialogs->answers.push_back (old);
     click (page->saveButton);
     EXPECT_EQ (fileBytes (old), slot (RecordKind::patch, 0));
+}
+
+TEST_F (LibrarianEndToEnd, DamagedRecordsAreMarkedAndNeitherCopiedNorSent)
+{
+    // A bank file with one record damaged (right magic, wrong checksum) and one empty slot.
+    fillSlots (RecordKind::patch, 20);
+    auto* damaged = page->getSlots().slot (RecordKind::patch, 3);
+    damaged[2000] ^= 0x10;
+    const Bytes damagedRecord (damaged, damaged + 4096);
+    Bytes empty (4096, 0);
+    page->getSlots().store (RecordKind::patch, 6, empty.data());
+    page->refreshRows();
+
+    EXPECT_EQ (rowText (3), "[04] (damaged) Slot 4          ");
+    EXPECT_EQ (rowText (2), "[03] Slot 3          ");
+    EXPECT_EQ (rowText (6), "[07]  ");
+
+    auto& settings = window->getSettings();
+    const auto presetsBefore = [&settings]
+    {
+        std::vector<Bytes> all;
+        for (int i = 0; i < 50; ++i)
+        {
+            Bytes p (4096);
+            settings.getStoredPreset (i, p.data());
+            all.push_back (p);
+        }
+        return all;
+    };
+
+    // Dragged onto a preset: refused, and said why; the preset and the highlight stay.
+    auto& presets = *page->presetsList;
+    auto& slotList = *page->loadSaveList;
+    clickRow (slotList, 3);
+    const auto before = presetsBefore();
+    const juce::DragAndDropTarget::SourceDetails drop (slotList.getDragSourceDescription (slotList.getSelectedRows()), &slotList,
+                                                       presets.getRowPosition (8, true).getCentre());
+    presets.itemDropped (drop);
+    EXPECT_EQ (presetsBefore(), before);
+    EXPECT_EQ (presets.getSelectedRow(), 0);
+    ASSERT_EQ (alerts->shown.size(), 1u);
+    EXPECT_EQ (alerts->shown[0].second, "Slot 04 holds a damaged patch: its checksum is wrong. It was not copied.");
+
+    // "Copy all -->" copies the others and names the damaged one.
+    click (page->copyToPresetsButton);
+    const auto after = presetsBefore();
+    EXPECT_EQ (after[2], slot (RecordKind::patch, 2));
+    EXPECT_EQ (after[3], before[3]);
+    EXPECT_EQ (after[6], before[6]);
+    ASSERT_EQ (alerts->shown.size(), 2u);
+    EXPECT_EQ (alerts->shown[1].second, "Slot 04 holds a damaged patch: its checksum is wrong. It was not copied.");
+
+    // Sent alone or in its bank: refused, nothing goes out.
+    const auto transfers = h.sim.receivedTransfers().size();
+    clickRow (slotList, 3);
+    run (page->sendButton);
+    click (page->bankButton);
+    run (page->sendButton);
+    EXPECT_EQ (h.sim.receivedTransfers().size(), transfers);
+    ASSERT_EQ (alerts->shown.size(), 4u);
+    EXPECT_EQ (alerts->shown[2].second, "Slot 04 holds a damaged patch: its checksum is wrong. It was not sent.");
+    EXPECT_EQ (alerts->shown[3].second, "Slot 04 holds a damaged patch: its checksum is wrong. The bank was not sent.");
+    // The damaged record itself is kept as it was.
+    EXPECT_EQ (slot (RecordKind::patch, 3), damagedRecord);
+
+    // Patterns the same way; two damaged ones are named together.
+    fillSlots (RecordKind::pattern, 60);
+    page->getSlots().slot (RecordKind::pattern, 1)[100] ^= 1;
+    page->getSlots().slot (RecordKind::pattern, 5)[100] ^= 1;
+    click (page->patternButton);
+    EXPECT_TRUE (rowText (1).startsWith ("[02] (damaged) Slot 2"));
+    run (page->sendButton);
+    EXPECT_EQ (h.sim.receivedTransfers().size(), transfers);
+    EXPECT_EQ (alerts->shown.back().second, "Slots 02, 06 hold damaged patterns: their checksums are wrong. The bank was not sent.");
+}
+
+TEST_F (LibrarianEndToEnd, ThePresetsListHighlightsTheCurrentPreset)
+{
+    EXPECT_EQ (page->presetsList->getSelectedRow(), 0);
+
+    // The host changes the program: once the synth has it, the list shows it.
+    h.processor->setCurrentProgram (7);
+    for (int i = 0; i < 5 && window->getSettings().getCurrentPresetIndex() != 7; ++i)
+    {
+        h.tick();
+        h.settle();
+    }
+    h.tick();
+    ASSERT_EQ (window->getSettings().getCurrentPresetIndex(), 7);
+    EXPECT_EQ (page->presetsList->getSelectedRow(), 7);
+
+    // A click elsewhere is the user's until the current preset changes again.
+    clickRow (*page->presetsList, 12);
+    h.tick();
+    EXPECT_EQ (page->presetsList->getSelectedRow(), 12);
+
+    // A new editor opens on it too.
+    window.reset();
+    window = std::make_unique<HoldingWindowComponent> (*h.processor);
+    scriptSeams (*window, alerts, dialogs);
+    EXPECT_EQ (window->getLibrarianPage()->presetsList->getSelectedRow(), 7);
 }
 
 TEST_F (LibrarianEndToEnd, DraggingPresetsToSlotsAndBack)
@@ -312,9 +413,10 @@ TEST_F (LibrarianEndToEnd, DraggingPresetsToSlotsAndBack)
     EXPECT_EQ (page->getCurrentRow(), 4);
     EXPECT_EQ (page->nameEditor.getText(), juce::String (readPatchName (edit2.data())));
 
-    // The upper half of the first row takes nothing.
+    // Every part of a row takes its drop, the upper half of the first row too.
     slots.itemDropped (Details (fromPresets, &presets, upperHalf (slots, 0)));
-    EXPECT_EQ (slot (RecordKind::patch, 0), Bytes (4096, 0));
+    EXPECT_EQ (slot (RecordKind::patch, 0), edit2);
+    EXPECT_EQ (slots.getSelectedRow(), 0);
 
     // And back: slot 05 onto the lower half of preset row 10.
     clickRow (slots, 4);
@@ -334,6 +436,23 @@ TEST_F (LibrarianEndToEnd, DraggingPresetsToSlotsAndBack)
     EXPECT_EQ (edit->getPresetBox().getItemText (9), "[10] " + juce::String (readPatchName (edit2.data())));
     h.tick();
     EXPECT_EQ (presets.getSelectedRow(), 9);
+
+    // Onto the upper half of preset row 01: preset 01 takes it.
+    presets.itemDropped (Details (fromSlots, &slots, upperHalf (presets, 0)));
+    settings.getStoredPreset (0, stored.data());
+    EXPECT_EQ (stored, edit2);
+    EXPECT_EQ (presets.getSelectedRow(), 0);
+
+    // An empty slot dropped on a preset copies nothing, and the highlight stays where it was.
+    clickRow (slots, 30);
+    const auto fromEmpty = slots.getDragSourceDescription (slots.getSelectedRows());
+    Bytes preset20 (4096);
+    settings.getStoredPreset (19, preset20.data());
+    presets.itemDropped (Details (fromEmpty, &slots, lowerHalf (presets, 19)));
+    settings.getStoredPreset (19, stored.data());
+    EXPECT_EQ (stored, preset20);
+    EXPECT_EQ (presets.getSelectedRow(), 0);
+    EXPECT_TRUE (alerts->shown.empty());
 
     // In pattern mode the slots list neither offers nor takes rows.
     click (page->patternButton);

@@ -33,7 +33,7 @@ TEST_F (LibrarianPageTest, AFreshPageShowsFiftyEmptySlotsAndTheFactoryPresets)
 
     ASSERT_EQ (page->presetRows.size(), 50);
     EXPECT_EQ (presetRowText (1), "[02] " + juce::String (readPatchName (FactoryBank::getPatch (0, 1))));
-    EXPECT_EQ (page->presetsList->getSelectedRow(), 1);
+    EXPECT_EQ (page->presetsList->getSelectedRow(), 0); // the current preset
 
     EXPECT_EQ (page->requestButton.getButtonText(), "Request patch");
     EXPECT_EQ (page->destinationCombo.getNumItems(), 5);
@@ -176,6 +176,48 @@ TEST_F (LibrarianPageTest, ClearSlotsEmptiesOnlyTheShownKind)
             EXPECT_EQ (allZero (bank (kind)), kind == cleared);
         EXPECT_EQ (rowText (0), "[01]  ");
     }
+}
+
+TEST_F (LibrarianPageTest, ClearingAndCopyingAllAskFirst)
+{
+    auto& settings = window->getSettings();
+    alerts->answer.reset(); // the questions stay open until answered below
+    click (page->bankButton);
+    page->factoryBankCombo.setSelectedId (2, juce::sendNotificationSync);
+    const auto slots = bank (RecordKind::patch);
+    const auto preset5 = storedPreset (settings, 5);
+
+    // "Clear slots": nothing until OK.
+    click (page->clearSlotsButton);
+    ASSERT_EQ (alerts->asked.size(), 1u);
+    EXPECT_EQ (alerts->asked[0], "Clear all 50 patch slots? What they hold is lost.");
+    EXPECT_EQ (bank (RecordKind::patch), slots);
+    alerts->reply (false);
+    EXPECT_EQ (bank (RecordKind::patch), slots);
+
+    // "Copy all -->" likewise.
+    click (page->copyToPresetsButton);
+    ASSERT_EQ (alerts->asked.size(), 2u);
+    EXPECT_EQ (alerts->asked[1], "Copy all 50 patch slots over the 50 plugin presets? The presets they replace are lost.");
+    EXPECT_EQ (storedPreset (settings, 5), preset5);
+    alerts->reply (false);
+    EXPECT_EQ (storedPreset (settings, 5), preset5);
+    click (page->copyToPresetsButton);
+    alerts->reply (true);
+    EXPECT_EQ (storedPreset (settings, 5), slot (RecordKind::patch, 5));
+
+    click (page->clearSlotsButton);
+    alerts->reply (true);
+    EXPECT_TRUE (allZero (bank (RecordKind::patch)));
+    EXPECT_EQ (rowText (5), "[06]  ");
+
+    // Patterns: the question names them; an answer after the editor has closed does nothing.
+    click (page->patternButton);
+    click (page->clearSlotsButton);
+    EXPECT_EQ (alerts->asked.back(), "Clear all 8 pattern slots? What they hold is lost.");
+    auto presenter = window->shareAlertPresenter();
+    window.reset();
+    alerts->reply (true);
 }
 
 TEST_F (LibrarianPageTest, CopyAllToPresetsTakesOnlyValidSlots)

@@ -1,10 +1,12 @@
 #include "CustomLook.h"
 #include "JuceAlertPresenter.h"
 #include "ModalFileDialogProvider.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace
 {
@@ -15,6 +17,22 @@ Window* findOnDesktop()
     for (int i = 0; i < desktop.getNumComponents(); ++i)
         if (auto* w = dynamic_cast<Window*> (desktop.getComponent (i)))
             return w;
+    return nullptr;
+}
+
+// The first component of type T inside c (searching all the way down, or its direct
+// children only) that the predicate accepts.
+template <typename T>
+T* findInside (juce::Component& c, bool deep = true, std::function<bool (T&)> accept = {})
+{
+    for (auto* child : c.getChildren())
+    {
+        if (auto* t = dynamic_cast<T*> (child); t != nullptr && (! accept || accept (*t)))
+            return t;
+        if (deep)
+            if (auto* t = findInside<T> (*child, true, accept))
+                return t;
+    }
     return nullptr;
 }
 
@@ -71,6 +89,72 @@ TEST (RealSeams, FileDialogIsTheSpecifiedModalBox)
     EXPECT_EQ (findOnDesktop<juce::FileChooserDialogBox>(), nullptr);
 }
 
+// A user highlights one file in the list, then types another file's path into the file box
+// and clicks Open without pressing Return: the typed file is the one opened. The dialog opens
+// in the given folder with the proposed name in its box.
+TEST (RealSeams, FileDialogOpensWhatWasTypedNotWhatIsHighlighted)
+{
+    TempFolder t;
+    const auto highlighted = t.file ("highlighted.patch", 4096);
+    const auto typed = t.dir.getChildFile ("sub").getChildFile ("typed.patch");
+    typed.getParentDirectory().createDirectory();
+    typed.replaceWithText ("x");
+
+    FileDialogRequest request;
+    request.save = false;
+    request.title = "Load patch";
+    request.filePattern = "*.patch";
+    request.filterDescription = "Patch file";
+    request.start = t.dir;
+    request.proposedName = "Slot 3.patch";
+
+    int step = 0;
+    Inspector inspector;
+    inspector.inspect = [&]
+    {
+        auto* box = findOnDesktop<juce::FileChooserDialogBox>();
+        auto* browser = box != nullptr ? findInside<juce::FileBrowserComponent> (*box) : nullptr;
+        auto* nameBox = browser != nullptr ? findInside<juce::TextEditor> (*browser, false) : nullptr;
+        auto* openButton = box != nullptr ? findInside<juce::TextButton> (*box, true, [] (auto& b) { return b.getButtonText() == "Open"; }) : nullptr;
+        if (nameBox == nullptr || openButton == nullptr)
+            return false;
+
+        if (step == 0)
+        {
+            EXPECT_EQ (browser->getRoot(), t.dir);
+            EXPECT_EQ (nameBox->getText(), "Slot 3.patch");
+            if (auto* list = findInside<juce::FileListComponent> (*browser))
+                list->setSelectedFile (highlighted);
+            step = 1;
+            return false;
+        }
+        if (step == 1)
+        {
+            // The folder is read on a thread: wait until the list shows the file highlighted.
+            if (browser->getHighlightedFile() != highlighted)
+                return false;
+            EXPECT_EQ (nameBox->getText(), "highlighted.patch");
+            nameBox->grabKeyboardFocus();
+            nameBox->setText (typed.getFullPathName(), true);
+            step = 2;
+            return false;
+        }
+        // A click on Open takes the focus from the file box first, as a mouse click does.
+        const bool boxHadFocus = nameBox->hasKeyboardFocus (false);
+        openButton->grabKeyboardFocus();
+        if ((! boxHadFocus || nameBox->hasKeyboardFocus (false)) && nameBox->onFocusLost != nullptr)
+            nameBox->onFocusLost(); // this display gives no focus: do what losing it does
+        openButton->triggerClick();
+        return true;
+    };
+    inspector.startTimer (50);
+
+    ModalFileDialogProvider provider;
+    const auto chosen = provider.chooseFile (request);
+    ASSERT_TRUE (chosen.has_value());
+    EXPECT_EQ (*chosen, typed);
+}
+
 TEST (RealSeams, AlertIsAsynchronousWithWarningIconAndOneOkButton)
 {
     JuceAlertPresenter presenter;
@@ -90,4 +174,31 @@ TEST (RealSeams, AlertIsAsynchronousWithWarningIconAndOneOkButton)
     alert->exitModalState (0);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (findOnDesktop<juce::AlertWindow>(), nullptr);
+}
+
+TEST (RealSeams, ConfirmAsksOkOrCancelAndAnswersLater)
+{
+    for (const bool ok : { true, false })
+    {
+        JuceAlertPresenter presenter;
+        std::optional<bool> answer;
+        presenter.confirm ("Clear all 50 patch slots? What they hold is lost.", [&answer] (bool b) { answer = b; });
+        EXPECT_FALSE (answer.has_value()); // it returns at once
+
+        juce::AlertWindow* alert = nullptr;
+        for (int i = 0; i < 50 && alert == nullptr; ++i)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+            alert = findOnDesktop<juce::AlertWindow>();
+        }
+        ASSERT_NE (alert, nullptr);
+        EXPECT_EQ (alert->getNumButtons(), 2);
+        EXPECT_EQ (alert->getAlertType(), juce::MessageBoxIconType::QuestionIcon);
+        EXPECT_EQ (alert->getName(), "Please confirm");
+        alert->exitModalState (ok ? 1 : 0);
+        for (int i = 0; i < 50 && ! answer.has_value(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        ASSERT_TRUE (answer.has_value());
+        EXPECT_EQ (*answer, ok);
+    }
 }

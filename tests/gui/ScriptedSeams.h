@@ -11,12 +11,34 @@
 #include <utility>
 #include <vector>
 
-// What the pages showed, in order.
+// What the pages showed and asked, in order. Questions are answered at once with `answer`;
+// with no answer set they stay open in `unanswered` until the test answers them.
 class RecordingAlerts final : public AlertPresenter
 {
 public:
     void showAlert (const juce::String& title, const juce::String& text) override { shown.emplace_back (title, text); }
+
+    void confirm (const juce::String& text, std::function<void (bool)> onAnswer) override
+    {
+        asked.push_back (text);
+        if (answer.has_value())
+            onAnswer (*answer);
+        else
+            unanswered.push_back (std::move (onAnswer));
+    }
+
+    // Answers the oldest open question.
+    void reply (bool ok)
+    {
+        auto onAnswer = std::move (unanswered.front());
+        unanswered.pop_front();
+        onAnswer (ok);
+    }
+
     std::vector<std::pair<juce::String, juce::String>> shown;
+    std::vector<juce::String> asked;
+    std::optional<bool> answer = true;
+    std::deque<std::function<void (bool)>> unanswered;
 };
 
 // Answers the pages' file dialogs from a script; an empty script cancels.

@@ -44,6 +44,27 @@ TEST_F (EditorTest, ScreenshotStyleAppliesTheSelectorsColourWithoutStoringIt)
     ScreenshotColours::setScreenshotColourStyle (0);
 }
 
+TEST_F (EditorTest, AThemePickLeavesTheScreenshotStyleAsItIs)
+{
+    // A stored style, and one chosen on the page: a colour picked afterwards keeps either.
+    settings().setInt (SettingId::screenShotColour, 6);
+    auto& w = open();
+    auto& page = *w.getSettingsPage();
+    EXPECT_EQ (ScreenshotColours::currentForeground().getARGB(), 0xFF585B4Fu);
+
+    pickColour (page, juce::Colour (0xFF204060));
+    EXPECT_EQ (settings().getInt (SettingId::screenShotColour), 6);
+    EXPECT_EQ (page.getScreenshotCombo().getSelectedItemIndex(), 6);
+    EXPECT_EQ (ScreenshotColours::currentForeground().getARGB(), 0xFF585B4Fu);
+
+    page.getScreenshotCombo().setSelectedItemIndex (3, juce::sendNotificationSync);
+    pickColour (page, juce::Colour (0xFFE0E0A0));
+    EXPECT_EQ (settings().getInt (SettingId::screenShotColour), 3);
+    EXPECT_EQ (ScreenshotColours::currentForeground().getARGB(), 0xFF0000FFu);
+    EXPECT_EQ (ScreenshotColours::currentBackground().getARGB(), 0xFF000000u);
+    ScreenshotColours::setScreenshotColourStyle (0);
+}
+
 TEST_F (EditorTest, ControlsWriteTheirSettings)
 {
     auto& w = open();

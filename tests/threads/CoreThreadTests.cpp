@@ -46,6 +46,34 @@ TEST (PluginSettings, CopiesNeverSeeAHalfWrittenRecord)
     EXPECT_EQ (torn, 0);
 }
 
+TEST (PluginSettings, RestoreCopiesUnderTheStoreLock)
+{
+    // The host renames a program (preset and edit buffer re-stamped) while the Edit page's
+    // "restore" copies the preset back over the edit buffer. Each copy must see the preset
+    // whole: a restore taken half-way through a rename leaves an edit buffer whose checksum
+    // belongs to another name, which the synth would refuse.
+    PluginSettings s;
+    std::atomic<bool> stop { false };
+
+    std::thread renamer ([&] {
+        for (int round = 0; ! stop.load(); ++round)
+            s.setPresetName (4, round % 2 == 0 ? "Renamed even" : "Renamed odd");
+    });
+
+    int torn = 0;
+    for (int i = 0; i < 3000; ++i)
+    {
+        s.revertPreset (4);
+        Patch edit;
+        s.getEditBuffer (4, edit.data());
+        torn += isValidPatchRecord (edit.data()) ? 0 : 1;
+    }
+
+    stop = true;
+    renamer.join();
+    EXPECT_EQ (torn, 0);
+}
+
 TEST (HostParameters, WritersOnSeveralThreadsNeverInterleaveRecords)
 {
     TestProcessor p;
