@@ -179,7 +179,7 @@ void hostThreadCallsWhileIdling (AEffect* e, Display* display)
     idleFor (0, &done);
     other.join();
 
-    // The editor shows what the host asked for within a tick or two.
+    // Idling goes on (the editor catches up on its timer); what the host asked for holds.
     idleFor (300, nullptr);
 
     CHECK (serialised (effGetProgram) == 3);
