@@ -332,7 +332,10 @@ void PanelControl::comboBoxChanged (juce::ComboBox* box)
         return;
 
     page.sendActiveParameter (*binding);
-    selectButton->setToggleState (true, juce::dontSendNotification);
+    // An object control's option is sent for its own object without selecting it: the page's
+    // active object stays, so the lit object button must stay the one being edited.
+    if (selectButton->getRadioGroupId() != objectGroup)
+        selectButton->setToggleState (true, juce::dontSendNotification);
 }
 
 void PanelControl::buttonClicked (juce::Button* button)

@@ -5,6 +5,7 @@
 #include "MidiMessageLength.h"
 #include "PanelRefreshFlags.h"
 #include "PatchFieldMap.h"
+#include "PatchRecord.h"
 #include "PluginSettings.h"
 #include "RecordCrc.h"
 #include "ReplyTable.h"
@@ -183,7 +184,13 @@ void MIDIProcessor::drainMessages (ByteFifo& fifo, uint8_t* scratch, MessageSour
 {
     const int n = fifo.read (scratch, fifo.getSize() - 1);
     forEachMidiMessage (scratch, n, [this, source] (const uint8_t* message, int length)
-                        { routeIncomingMessage (juce::MidiMessage (message, length), source); });
+                        {
+                            // The once-a-second status replies say nothing about a reply that
+                            // is still coming: they must not keep a lost one's mark alive.
+                            if (source == MessageSource::synth && ! (length > 8 && message[0] == 0xF0 && message[7] == 62))
+                                lastSynthInputTime = clock.nowMs();
+                            routeIncomingMessage (juce::MidiMessage (message, length), source);
+                        });
 }
 
 void MIDIProcessor::processPending()
@@ -275,7 +282,8 @@ void MIDIProcessor::runRequest (int kind)
             // A program change carries 7 bits, and the number becomes a SysEx header byte of
             // every later patch send: keep only what the synthesizer was told.
             currentPatchNumber.store (byte & 0x7F);
-            sendProgramChange (byte & 0x7F);
+            if (! sendProgramChange (byte & 0x7F) && ! sendCommand ("get patch cmd", 20, 0))
+                takingOverProgramPatch = true;
             break;
 
         case (int) RequestKind::resetPage:
@@ -446,7 +454,22 @@ void MIDIProcessor::parseReply (uint8_t command, std::vector<uint8_t>& transfer)
             }
 
             case 50:
-                if (tab == editTab)
+                if (takingOverProgramPatch)
+                {
+                    // The patch of the program just chosen becomes the edit buffer; the stored
+                    // preset keeps what the user stored.
+                    takingOverProgramPatch = false;
+                    kind = DeliveryKind::none;
+                    if (isValidPatchRecord (data))
+                    {
+                        getPluginSettings().withCurrentEditBuffer ([data] (uint8_t* patch)
+                                                                   { std::copy (data, data + PluginSettings::patchSize, patch); });
+                        lastSentPatchCrc.store (readU32At (data, 4));
+                        statusResendCount = 0;
+                        requestRefresh();
+                    }
+                }
+                else if (tab == editTab)
                 {
                     // On the Edit tab a received patch becomes the current preset.
                     kind = DeliveryKind::none;
@@ -477,7 +500,7 @@ void MIDIProcessor::parseReply (uint8_t command, std::vector<uint8_t>& transfer)
                 // moved since is still on its way, so the edit buffer as it was when the poll
                 // went out counts as well as the edit buffer now.
                 const auto synthCrc = ReplyTable::statusPatchCrc (data);
-                if (synthCrc == editBufferCrcAtPoll || synthCrc == currentEditBufferCrc())
+                if (takingOverProgramPatch || synthCrc == editBufferCrcAtPoll || synthCrc == currentEditBufferCrc())
                 {
                     statusResendCount = 0;
                 }
@@ -506,60 +529,87 @@ void MIDIProcessor::parseReply (uint8_t command, std::vector<uint8_t>& transfer)
 
     if (row->clearsOutstanding)
         replyOutstanding.store (false);
+    if (command == 50)
+        takingOverProgramPatch = false; // a patch that failed its checksum ends the wait too
 }
 
 void MIDIProcessor::pollScreenshot (int t)
 {
     const uint32_t now = clock.nowMs();
 
-    if (replyOutstanding.load() && now - replyOutstandingSince >= replyTimeoutMs)
+    // Time since the later of a mark's start and the last input from the synthesizer.
+    auto quietFor = [this, now] (uint32_t since)
+    {
+        return now - (isBefore (since, lastSynthInputTime) ? lastSynthInputTime : since);
+    };
+
+    if (replyOutstanding.load() && quietFor (replyOutstandingSince) >= replyTimeoutMs)
+    {
         replyOutstanding.store (false);
-
-    const bool live = liveScreenshotFlag.load();
-
-    if (! screenshotRetry && ! replyComplete.load())
-    {
-        if (replyOutstanding.load())
-            return;
-
-        if (live && t == editTab)
-        {
-            if (lastScreenshotTab != editTab || now - lastScreenshotTime > 1000)
-            {
-                lastScreenshotTab = editTab;
-                sendCommand ("bitmap cmd", 16, 0);
-                lastScreenshotTime = now;
-            }
-        }
-        else
-        {
-            lastScreenshotTab = t;
-        }
-        return;
+        takingOverProgramPatch = false;
     }
+    if (screenshotOutstanding && quietFor (lastScreenshotTime) > screenshotTimeoutMs)
+        screenshotOutstanding = false;
 
-    if (replyComplete.load())
+    // A reply to a request of the user's waits while the timer has yet to hand over the last
+    // delivery (a screenshot, at most 40 ms), rather than being dropped; screenshots and
+    // status replies come again anyway.
+    const bool polledReply = replyCommand == 40 || replyCommand == 43 || replyCommand == 62;
+    if (replyComplete.load() && (polledReply || ! deliveryPending.load()))
     {
+        // Only a screenshot reply answers the screenshot request, also when it is dropped
+        // because a delivery still waits.
+        if (replyCommand == 40 || replyCommand == 43)
+            screenshotOutstanding = false;
         parseReply (replyCommand, getCompletedTransfer());
         replyComplete.store (false);
     }
 
-    if (! replyOutstanding.load() && live && t == editTab)
+    lastScreenshotTab = t;
+
+    // A request of the user's goes first, and its reply is not queued behind a screenshot;
+    // during a transfer the command would only be refused as busy.
+    if (! liveScreenshotFlag.load() || t != editTab || screenshotOutstanding || replyOutstanding.load()
+        || slot.isPending() || isBusyAt (now))
+        return;
+
+    if (! sendCommand ("bitmap cmd", 16, 0))
     {
-        if (sendCommand ("bitmap cmd", 16, 0))
-        {
-            screenshotRetry = true;
-        }
-        else
-        {
-            screenshotRetry = false;
-            lastScreenshotTime = now;
-        }
+        screenshotOutstanding = true;
+        lastScreenshotTime = now;
     }
 }
 
 //==============================================================================
 // Timer (message thread)
+
+void MIDIProcessor::showSendProgress()
+{
+    const auto window = getTransferWindow();
+    const uint32_t now = clock.nowMs();
+
+    if (window.covers (now))
+    {
+        // The light stays on for the whole transfer, not only while packets are handed over.
+        sysExOutActivity = 1;
+        const uint32_t length = window.until - window.from;
+        if (length < sendProgressShownFromMs)
+            return;
+        const int percent = (int) ((uint64_t) (now - window.from) * 100 / length);
+        if (percent != shownSendPercent)
+        {
+            shownSendPercent = percent;
+            setStatusText ("Sending SysEx data... " + juce::String (percent) + "%", 1);
+        }
+        return;
+    }
+
+    if (shownSendPercent >= 0)
+    {
+        shownSendPercent = -1;
+        setStatusText ("SysEx data sent", 1);
+    }
+}
 
 void MIDIProcessor::handOverDelivery (LinkEditorView& editor)
 {
@@ -617,6 +667,7 @@ void MIDIProcessor::timerCallback()
         if (auto* e = view())
         {
             e->setRequestPendingLed (slot.isPending());
+            showSendProgress();
 
             if (midiInActivity.exchange (0))   e->flashMidiInLed();
             if (midiOutActivity.exchange (0))  e->flashMidiOutLed();
@@ -630,6 +681,7 @@ void MIDIProcessor::timerCallback()
         {
             handOverDelivery (*e);
             deliveryPending.store (false);
+            wakeWorker(); // a reply may be waiting for the hand-over
         }
 
         if (auto* e = view())
@@ -644,8 +696,9 @@ void MIDIProcessor::timerCallback()
         const uint8_t pageChange = autoPageChangeFlag.load() ? 1 : 0;
         // The poll never displaces a pending request: without an editor it would otherwise
         // throw away a page's or host's request. Without an output nothing could answer it,
-        // and it would only hold the slot.
-        if (outputOpened.load())
+        // and it would only hold the slot; while a transfer goes out it would only be
+        // refused as busy, once a second.
+        if (outputOpened.load() && ! isBusyAt (now))
             postRequest ((int) RequestKind::requestStatus, &pageChange, 1, RequestSlot::Replace::never);
     }
 
@@ -674,9 +727,12 @@ void MIDIProcessor::resetProtocolState()
     screenBuffer.fill (0);
     lastScreenshotTab = -1;
     lastScreenshotTime = 0;
-    screenshotRetry = false;
+    screenshotOutstanding = false;
+    lastSynthInputTime = 0;
     lastStatusPollTime = 0;
     editBufferCrcAtPoll = 0;
+    takingOverProgramPatch = false;
+    shownSendPercent = -1;
 }
 
 void MIDIProcessor::loadSettings()

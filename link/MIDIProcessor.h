@@ -79,9 +79,19 @@ public:
     // Send rate in bytes per second for a "MIDIsendRate" item (out-of-range items are limited).
     static uint32_t sendRateForItem (int item) noexcept;
 
-    // A reply-outstanding flag that no reply clears lapses after this long, so a lost reply
-    // cannot stop live screenshots for good.
+    // A reply-outstanding flag that no reply clears lapses once the synthesizer's input has
+    // been quiet this long, so a lost reply cannot stop live screenshots for good while a long
+    // reply that is still coming in keeps it.
     static constexpr uint32_t replyTimeoutMs = 3000;
+
+    // The same for the one screenshot request that may be outstanding: a silent synthesizer is
+    // asked again about once a second.
+    static constexpr uint32_t screenshotTimeoutMs = 1000;
+
+    bool isScreenshotOutstanding() const noexcept { return screenshotOutstanding; }
+
+    // Transfers at least this long show their progress.
+    static constexpr uint32_t sendProgressShownFromMs = 1000;
 
     // Slot state (read by the editor's light and by tests).
     bool isRequestPending() const noexcept { return slot.isPending(); }
@@ -118,6 +128,9 @@ protected:
     void renameCurrentPreset();
     // Hands the parsed reply to its page by deliveryKind (message thread, delivery pending).
     void handOverDelivery (LinkEditorView& editor);
+    // The share of this link's transfer that has gone out, on status line 1, and "sent" at its
+    // end; keeps the SysEx-out light on meanwhile (message thread).
+    void showSendProgress();
 
     KelvoEditPluginAudioProcessor& ownerProcessor;
     LinkEditorView* editorView = nullptr;
@@ -137,11 +150,24 @@ protected:
     // Per link: two instances in one host must not share screenshot or poll timing.
     int lastScreenshotTab = -1;
     uint32_t lastScreenshotTime = 0;
-    bool screenshotRetry = false;
+    // At most one screenshot request is unanswered: each reply of the synthesizer, the status
+    // reply too, used to ask for one more, and a minute of capture left the synthesizer with
+    // a backlog of screenshots that delayed every other reply (worker only).
+    bool screenshotOutstanding = false;
+    // When the worker last drained anything from the synthesizer (worker only).
+    uint32_t lastSynthInputTime = 0;
     uint32_t lastStatusPollTime = 0;
 
     // Checksum of the edit buffer when the last status request went out (worker only).
     uint32_t editBufferCrcAtPoll = 0;
+
+    // After a program change of the editor's own, the synthesizer plays the patch of that
+    // program: the link has asked for it and takes the reply into the edit buffer, and until
+    // then a status reply that differs is no reason to send the edit buffer back (worker only).
+    bool takingOverProgramPatch = false;
+
+    // The last share shown by showSendProgress, -1 when none is shown (message thread).
+    int shownSendPercent = -1;
 
     JUCE_DECLARE_NON_COPYABLE (MIDIProcessor)
 };

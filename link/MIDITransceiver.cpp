@@ -2,6 +2,7 @@
 #include "MidiTrafficText.h"
 #include "SysExProtocol.h"
 #include "RecordCrc.h"
+#include "ReplyTable.h"
 #include "SysExCodec.h"
 
 namespace
@@ -110,6 +111,20 @@ bool MIDITransceiver::sendNowLocked (const juce::MidiBuffer& block, const juce::
     return delivered;
 }
 
+void MIDITransceiver::noteTransfer (uint32_t now, uint32_t due, bool starts) noexcept
+{
+    auto window = BusyWindow::unpack (transferWindow.load());
+    if (starts)
+        window.from = now;
+    window.until = due;
+    transferWindow.store (window.pack());
+}
+
+bool MIDITransceiver::isSendingTransfer() const noexcept
+{
+    return BusyWindow::unpack (transferWindow.load()).covers (clock.nowMs());
+}
+
 //==============================================================================
 bool MIDITransceiver::sendCommand (const juce::String& logText, uint8_t command, uint8_t argument)
 {
@@ -166,6 +181,7 @@ uint32_t MIDITransceiver::sendSysExStream (const uint8_t* data, size_t length, u
         // the slowest rate runs for many minutes and must still go out at the chosen pace.
         const auto due = pacedDueTime (now, offset, rate);
         setBusyUntil (now, due);
+        noteTransfer (now, due, offset == startOffset && startOffset == 0);
         const bool delivered = schedulePacket (data + pos, (int) (end - pos), due, pacedDueMicros (offset, rate));
         showOutputResult (delivered, sysExOutActivity, "Sending SysEx data...");
 
@@ -194,6 +210,7 @@ bool MIDITransceiver::sendFirmware()
 
         const auto due = pacedDueTime (now, offset, rate);
         setBusyUntil (now, due);
+        noteTransfer (now, due, i == 0);
         const bool delivered = schedulePacket (chunk.data(), (int) chunk.size(), due, pacedDueMicros (offset, rate));
         showOutputResult (delivered, sysExOutActivity, "Sending Firmware data SysEx");
         offset += chunk.size();
@@ -307,12 +324,12 @@ juce::StringArray MIDITransceiver::openOutputNames() const
     return names;
 }
 
-void MIDITransceiver::sendProgramChange (int programNumber)
+bool MIDITransceiver::sendProgramChange (int programNumber)
 {
     const int channel = juce::jlimit (1, 16, (int) midiChannel);
     juce::MidiBuffer block;
     block.addEvent (juce::MidiMessage::programChange (channel, programNumber & 0x7F), 1);
-    sendMessageBlock (block, 4, "program change " + juce::String (programNumber));
+    return sendMessageBlock (block, 4, "program change " + juce::String (programNumber));
 }
 
 void MIDITransceiver::resetTransceiverState()
@@ -331,6 +348,7 @@ void MIDITransceiver::resetTransceiverState()
     replyOutstandingSince = 0;
     replyCommand = 0;
     statusResendCount = 0;
+    transferWindow = 0;
 }
 
 //==============================================================================
@@ -340,8 +358,17 @@ void MIDITransceiver::receiveSysExByte (uint8_t byte)
     switch (receiver.receiveByte (byte))
     {
         case SysExReceiver::Event::packetStarted:
-            setStatusText (MidiTrafficText::receivedSysEx (receiver.getBytesBeforePacket()).data(), synthLine);
+        {
+            // A long reply shows how much of it has come: a bulk backup takes many minutes.
+            const int before = receiver.getBytesBeforePacket();
+            const auto total = before > 0 ? ReplyTable::transferSize (receiver.getGatheringCommand()) : 0;
+            if (total > 0)
+                setStatusText (MidiTrafficText::receivedSysEx (before, (int) juce::jmin ((size_t) 99, (size_t) before * 100 / total)).data(),
+                               synthLine);
+            else
+                setStatusText (MidiTrafficText::receivedSysEx (before).data(), synthLine);
             break;
+        }
         case SysExReceiver::Event::aborted:
             setStatusText ("aborted - SysEx not received correctly", synthLine);
             break;

@@ -48,7 +48,8 @@ public:
     // True when refused as busy. Kinds outside 1..13 send nothing and return false.
     bool sendMessageBlock (const juce::MidiBuffer& block, int sendKind, const juce::String& text);
     void sendNRPN (const uint8_t* record, int source);
-    void sendProgramChange (int programNumber);
+    // True when refused as busy.
+    bool sendProgramChange (int programNumber);
     // SysEx from the host, passed on at once under the busy rule; true when refused. The
     // caller shows its own text for the host's line.
     bool sendHostSysEx (const juce::MidiMessage& message);
@@ -96,6 +97,12 @@ public:
     static constexpr size_t sysExOutCapacity = 1048576;
     static constexpr size_t maxStreamLength = sysExOutCapacity - 1;
 
+    // True while a paced transfer of this link is still due to go out.
+    bool isSendingTransfer() const noexcept;
+    // This link's paced transfer: from its first packet's hand-over to its last packet's
+    // due time (several streams handed over as one transfer share the start).
+    BusyWindow getTransferWindow() const noexcept { return BusyWindow::unpack (transferWindow.load()); }
+
     // The busy window guards the one synthesizer that every instance in the process talks to.
     static uint32_t getBusyUntil() noexcept { return SharedSendState::getBusyWindow().until; }
     bool isBusyAt (uint32_t now) const noexcept { return SharedSendState::getBusyWindow().covers (now); }
@@ -110,6 +117,8 @@ protected:
     void showOutputResult (bool delivered, std::atomic<uint8_t>& activity, const juce::String& text);
     // Queues one packet on every open output, due at dueMs and dueMicros past it.
     bool schedulePacket (const uint8_t* data, int length, uint32_t dueMs, uint32_t dueMicros);
+    void noteTransfer (uint32_t now, uint32_t due, bool starts) noexcept;
+    std::atomic<uint64_t> transferWindow { 0 };
 
     // Names of the output ports this link has open (send lock held).
     juce::StringArray openOutputNames() const;

@@ -51,6 +51,13 @@ std::array<char, 64> receivedSysEx (int bytesBefore)
     return text;
 }
 
+std::array<char, 64> receivedSysEx (int bytesBefore, int percent)
+{
+    std::array<char, 64> text {};
+    std::snprintf (text.data(), text.size(), "Received SysEx... %d bytes (%d%%)", bytesBefore, percent);
+    return text;
+}
+
 juce::String sysExFromHost (int length)
 {
     return "SyEx data received " + juce::String (length) + " bytes";

@@ -22,5 +22,7 @@ inline const char* dataReceived() noexcept { return "data received"; }
 // Built without allocating: it is shown for every packet of a transfer, tens of thousands of
 // times for a bulk download.
 std::array<char, 64> receivedSysEx (int bytesBefore);
+// The same with the share of the transfer's known size (0..100) after it.
+std::array<char, 64> receivedSysEx (int bytesBefore, int percent);
 juce::String sysExFromHost (int length);
 } // namespace MidiTrafficText

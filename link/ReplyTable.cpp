@@ -21,6 +21,17 @@ constexpr Row rows[] = {
 };
 } // namespace
 
+size_t transferSize (uint8_t command) noexcept
+{
+    const auto* row = find (command);
+    if (row == nullptr || row->length <= 0)
+        return 0;
+    const auto length = (size_t) row->length;
+    const size_t full = length / 64, rest = length % 64;
+    auto packet = [] (size_t bytes) { return 12 + (bytes + 6) / 7 + bytes + 1; };
+    return full * packet (64) + (rest > 0 ? packet (rest) : 0);
+}
+
 const Row* find (uint8_t command) noexcept
 {
     for (const auto& row : rows)

@@ -25,6 +25,10 @@ struct Row
 // The row of a command, or null when the link does not take such a reply.
 const Row* find (uint8_t command) noexcept;
 
+// Bytes on the cable of a reply of this command as the synthesizer packs it (64 decoded bytes
+// to a packet, each with its 12-byte header and F7), or 0 when its length is not fixed.
+size_t transferSize (uint8_t command) noexcept;
+
 // Decodes a reply transfer whose packets all carry 12-byte headers, in place from its start,
 // and returns the number of decoded bytes. Groups of 7-bit bytes restart at every packet.
 // Transfers shorter than 16 bytes decode to nothing.

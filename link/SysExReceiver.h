@@ -38,6 +38,9 @@ public:
 
     size_t getFillSize() const noexcept { return fill.size(); }
 
+    // The command of the transfer being gathered (from its first packet's header), or 0.
+    uint8_t getGatheringCommand() const noexcept { return fill.size() > 8 ? fill[7] : 0; }
+
     // Back to a new receiver's state: nothing gathered, nothing completed.
     void reset() noexcept;
     bool isInsidePacket() const noexcept { return packetStart >= 0; }

@@ -62,4 +62,31 @@ bool firmwareBytesValid (const uint8_t* data, size_t size)
             return false;
     return true;
 }
+
+bool fileTypeAccepted (Upload kind, const juce::File& file)
+{
+    if (kind != Upload::firmware)
+        return true;
+    return file.hasFileExtension (juce::String (ruleFor (kind).pattern).fromLastOccurrenceOf (".", false, false));
+}
+
+juce::String wrongTypeText (Upload kind)
+{
+    return juce::String ("Not a firmware file: please choose a ") + ruleFor (kind).pattern + " file";
+}
+
+juce::String confirmationFor (Upload kind, const juce::String& fileName, int64_t size)
+{
+    const auto named = "\"" + fileName + "\" (" + juce::String (size) + " bytes)";
+    switch (kind)
+    {
+        case Upload::firmware:
+            return "Update firmware: send " + named + " to the Kelvo?\nA wrong firmware can make the instrument unusable.";
+        case Upload::bulk:
+            return "Send bulk data: send " + named + " to the Kelvo?\nIt replaces the synthesizer's whole memory: every patch, pattern and sequence.";
+        case Upload::setup:
+            break;
+    }
+    return {};
+}
 }

@@ -38,6 +38,13 @@ namespace BackupFiles
     // Bytes a received backup of this command writes (0: nothing).
     int64_t savedSize (int command);
 
+    // Firmware must be of its own file type, however its path was given.
+    bool fileTypeAccepted (Upload kind, const juce::File& file);
+    juce::String wrongTypeText (Upload kind);
+
+    // The question asked before an upload that cannot be undone; empty when none is asked.
+    juce::String confirmationFor (Upload kind, const juce::String& fileName, int64_t size);
+
     // Firmware goes out as 7-bit chunks: a byte above 0x7F means the file is not firmware.
     bool firmwareBytesValid (const uint8_t* data, size_t size);
 }

@@ -5,13 +5,8 @@
 #include "FirmwarePageLayout.h"
 #include "HoldingWindowComponent.h"
 #include "MIDIProcessor.h"
+#include "RequestRefusal.h"
 #include "SafeFile.h"
-
-namespace
-{
-const char* const busyTitle = "Sorry";
-const char* const busyText = "Already busy with another MIDI request";
-}
 
 Firmware::Firmware (HoldingWindowComponent& window, CustomLook& look)
     : owner (window), sharedLook (look), aboutText (DeviceInfoText::aboutText())
@@ -57,31 +52,42 @@ void Firmware::resized()
     infoText.setBounds (l.infoText);
 }
 
-void Firmware::showBusy()
+bool Firmware::refuse (bool expectsReply)
 {
-    owner.getAlertPresenter().showAlert (busyTitle, busyText);
+    auto& link = owner.getMidiProcessor();
+    RequestRefusal::LinkState state;
+    state.outputOpen = link.outputOpened.load();
+    state.requestPending = link.isRequestPending();
+    state.awaitingReply = link.replyOutstanding.load();
+    state.sending = link.isSendingTransfer();
+    const auto text = RequestRefusal::textFor (state, expectsReply);
+    if (text.isEmpty())
+        return false;
+    owner.getAlertPresenter().showAlert (RequestRefusal::title, text);
+    return true;
+}
+
+void Firmware::post (RequestKind kind, const uint8_t* data, int size)
+{
+    if (! owner.getMidiProcessor().queueRequest (kind, data, size))
+        owner.getAlertPresenter().showAlert (RequestRefusal::title, "Already busy with another MIDI request");
 }
 
 void Firmware::buttonClicked (juce::Button* button)
 {
-    auto& link = owner.getMidiProcessor();
-    if (link.isRequestPending())
-    {
-        showBusy();
+    const bool asksForReply = button == &requestBulkButton || button == &requestSetupButton || button == &getInfoButton;
+    if (refuse (asksForReply))
         return;
-    }
 
     if (button == &requestBulkButton || button == &requestSetupButton)
     {
-        if (! link.queueRequest (button == &requestBulkButton ? RequestKind::requestBulk : RequestKind::requestSetup))
-            showBusy();
+        post (button == &requestBulkButton ? RequestKind::requestBulk : RequestKind::requestSetup);
     }
     else if (button == &getInfoButton)
     {
         infoText.clear();
         infoText.setText (aboutText, juce::dontSendNotification);
-        if (! link.queueRequest (RequestKind::requestInfo))
-            showBusy();
+        post (RequestKind::requestInfo);
     }
     else if (button == &updateFirmwareButton)
     {
@@ -108,6 +114,14 @@ void Firmware::uploadFile (BackupFiles::Upload kind)
         return;
 
     auto& alerts = owner.getAlertPresenter();
+
+    // The dialog's pattern does not bind a typed path: a file of another type is no firmware.
+    if (! BackupFiles::fileTypeAccepted (kind, *chosen))
+    {
+        alerts.showAlert ("Error", BackupFiles::wrongTypeText (kind));
+        return;
+    }
+
     const auto size = SafeFile::sizeOf (*chosen);
     if (size < 0)
         return; // not a readable file: dropped without a message
@@ -120,8 +134,8 @@ void Firmware::uploadFile (BackupFiles::Upload kind)
 
     owner.setDefaultPath (chosen->getFullPathName());
 
-    juce::MemoryBlock bytes;
-    if (! SafeFile::readExactly (*chosen, size, bytes))
+    auto bytes = std::make_shared<juce::MemoryBlock>();
+    if (! SafeFile::readExactly (*chosen, size, *bytes))
     {
         // A file that changed size since it was checked is refused; one that can't be opened
         // is dropped without a message.
@@ -131,16 +145,30 @@ void Firmware::uploadFile (BackupFiles::Upload kind)
         return;
     }
 
-    const auto* data = static_cast<const uint8_t*> (bytes.getData());
-    if (kind == BackupFiles::Upload::firmware && ! BackupFiles::firmwareBytesValid (data, bytes.getSize()))
+    const auto* data = static_cast<const uint8_t*> (bytes->getData());
+    if (kind == BackupFiles::Upload::firmware && ! BackupFiles::firmwareBytesValid (data, bytes->getSize()))
     {
         alerts.showAlert ("Error", "Error in firmware data, it appears to be corrupted or incorrect");
         return;
     }
 
-    // The timer may have posted its status request while the dialog was open.
-    if (! owner.getMidiProcessor().queueRequest (BackupFiles::ruleFor (kind).request, data, (int) bytes.getSize()))
-        showBusy();
+    const auto request = BackupFiles::ruleFor (kind).request;
+    const auto question = BackupFiles::confirmationFor (kind, chosen->getFileName(), size);
+    if (question.isEmpty())
+    {
+        // The timer may have posted its status request while the dialog was open.
+        post (request, data, (int) bytes->getSize());
+        return;
+    }
+
+    // The answer comes later: the page may be gone by then, and the link may have become
+    // busy while the box was open.
+    alerts.confirm (question, [alive, bytes, request] (bool ok)
+                    {
+                        if (! ok || alive == nullptr || alive->refuse (false))
+                            return;
+                        alive->post (request, static_cast<const uint8_t*> (bytes->getData()), (int) bytes->getSize());
+                    });
 }
 
 void Firmware::showDeviceInfo (const uint8_t* record, size_t size)

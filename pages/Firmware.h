@@ -37,7 +37,9 @@ public:
 
 private:
     void uploadFile (BackupFiles::Upload kind);
-    void showBusy();
+    // Tells the user why a request cannot go now; true when it cannot.
+    bool refuse (bool expectsReply);
+    void post (RequestKind kind, const uint8_t* data = nullptr, int size = 0);
 
     juce::TextButton getInfoButton { "Get Kelvo info" };
     juce::TextEditor infoText;

@@ -14,6 +14,7 @@
 #include "ParameterValueText.h"
 #include "PatchFieldMap.h"
 #include "PluginSettings.h"
+#include "RequestRefusal.h"
 #include "ScreenshotView.h"
 #include "ThemeColour.h"
 
@@ -35,7 +36,6 @@ constexpr const char* screenshotToggleTip =
     "Continually request\nlive screenshots from Kelvo.\nCheck Kelvo setup for sysex in and out enabled.";
 constexpr const char* autoPageToggleTip =
     "Send NRPN message so display matches control changes.\nMake sure the Kelvo setting 'EXT. PAGE CHANGE' is ON.";
-constexpr const char* refusedText = "Already busy with another MIDI request";
 } // namespace
 
 MainComponent::MainComponent (HoldingWindowComponent& window, CustomLook& look)
@@ -331,9 +331,13 @@ void MainComponent::sendPreset (int index)
 
 void MainComponent::showRefusal()
 {
-    // The preset in use stays in use, so the box shows it again; the status line says why.
+    // The preset in use stays in use, so the box shows it again; the status line says why
+    // (the slot refuses only while another request waits).
     showCurrentPreset();
-    link().setStatusText (refusedText, 1);
+    RequestRefusal::LinkState state;
+    state.outputOpen = true;
+    state.requestPending = true;
+    link().setStatusText (RequestRefusal::textFor (state, false), 1);
 }
 
 void MainComponent::showCurrentPreset()
@@ -391,7 +395,27 @@ void MainComponent::endRename()
 
 bool MainComponent::postPresetChange (int presetIndex)
 {
-    return link().queueRequestWithByte (RequestKind::programChange, (uint8_t) presetIndex);
+    if (refuseRequest())
+        return false;
+    if (link().queueRequestWithByte (RequestKind::programChange, (uint8_t) presetIndex))
+        return true;
+    refuseRequest (true);
+    return false;
+}
+
+bool MainComponent::refuseRequest (bool refusedByLink)
+{
+    // A request waits for an output to open; with one open it could only be refused as busy,
+    // with no more than a passing line of text.
+    RequestRefusal::LinkState state;
+    state.outputOpen = true;
+    state.requestPending = refusedByLink || link().isRequestPending();
+    state.sending = link().isSendingTransfer();
+    const auto text = RequestRefusal::textFor (state, false);
+    if (text.isEmpty())
+        return false;
+    owner.getAlertPresenter().showAlert (RequestRefusal::title, text);
+    return true;
 }
 
 //==============================================================================
@@ -405,7 +429,8 @@ void MainComponent::buttonClicked (juce::Button* button)
     }
     else if (button == &requestButton)
     {
-        link().queueRequest (RequestKind::requestPatch);
+        if (! refuseRequest() && ! link().queueRequest (RequestKind::requestPatch))
+            refuseRequest (true);
     }
     else if (button == &liveScreenshotToggle)
     {

@@ -121,6 +121,8 @@ private:
     void changeValue (ControlBinding& binding, int target);
     void writeShortMessage (const std::array<uint8_t, 3>& message);
     void copyPreset (bool store);
+    // Tells the user why a request of this page cannot go now; true when it cannot.
+    bool refuseRequest (bool refusedByLink = false);
 
     HoldingWindowComponent& owner;
     int activeObject = 1;

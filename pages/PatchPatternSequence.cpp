@@ -10,6 +10,7 @@
 #include "MainComponent.h"
 #include "MIDIProcessor.h"
 #include "PluginSettings.h"
+#include "RequestRefusal.h"
 
 #include <vector>
 
@@ -525,12 +526,28 @@ int PatchPatternSequence::getDestinationIndex() const
 void PatchPatternSequence::requestItems()
 {
     const auto request = LibrarianTransfer::requestFor (librarianMode, bankMode, getDestinationIndex());
-    // Refused without a word while another request waits: the light shows it.
-    owner.getMidiProcessor().queueRequest (request.kind, request.payload.data(), (int) request.payload.size());
+    auto& link = owner.getMidiProcessor();
+    if (! refuseIfSending() && ! link.queueRequest (request.kind, request.payload.data(), (int) request.payload.size()))
+        owner.getAlertPresenter().showAlert (RequestRefusal::title, "Already busy with another MIDI request");
+}
+
+bool PatchPatternSequence::refuseIfSending()
+{
+    // The send would be refused as busy with no more than a passing line of text.
+    if (! owner.getMidiProcessor().isSendingTransfer())
+        return false;
+    RequestRefusal::LinkState state;
+    state.outputOpen = true;
+    state.sending = true;
+    owner.getAlertPresenter().showAlert (RequestRefusal::title, RequestRefusal::textFor (state, false));
+    return true;
 }
 
 void PatchPatternSequence::sendCurrentItem (int destination)
 {
+    if (refuseIfSending())
+        return;
+
     const auto kind = shownKind();
     const int item = currentItem[(size_t) kind];
     if (slots.isDamaged (kind, item))
@@ -547,6 +564,9 @@ void PatchPatternSequence::sendCurrentItem (int destination)
 
 void PatchPatternSequence::sendBank (int destination)
 {
+    if (refuseIfSending())
+        return;
+
     // Empty slots go as they are; a damaged one would reach the synth as if it were whole.
     const auto damaged = slots.damagedSlots (shownKind());
     if (! damaged.empty())

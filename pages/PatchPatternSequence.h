@@ -62,6 +62,8 @@ public:
 
     // --- transfers ---
     void requestItems();
+    // Tells the user that a transfer is still going out; true when one is.
+    bool refuseIfSending();
     void sendCurrentItem (int destination);
     void sendBank (int destination);
 

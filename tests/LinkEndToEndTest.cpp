@@ -893,3 +893,185 @@ TEST_F (LinkEndToEnd, AProgramNumberAbove127StaysSevenBitsInEveryPacket)
     EXPECT_EQ (h.sim.receivedTransfers().back().x2, 5);
     EXPECT_EQ (h.sim.currentPatch(), h.editBuffer());
 }
+
+namespace
+{
+// Live screenshots at the cable's rate, counted as they go: requests sent, screenshots that
+// reached the link, and the most that were ever unanswered at once.
+struct ScreenshotTraffic
+{
+    explicit ScreenshotTraffic (LinkHarness& harness) : h (harness) {}
+
+    void runFor (uint32_t ms)
+    {
+        for (uint32_t t = 0; t < ms; t += 10)
+        {
+            h.pass();
+            count();
+            if ((h.clock.nowMs() / 10) % 4 == 0)
+                h.tick();
+            h.clock.advance (10);
+        }
+    }
+
+    void count()
+    {
+        for (; sentSeen < h.sent.size(); ++sentSeen)
+        {
+            const auto& b = h.sent[sentSeen].bytes;
+            if (b.size() > 8 && b[0] == 0xF0 && b[7] == 16)
+                ++requests;
+        }
+        for (; receivedSeen < h.received.size(); ++receivedSeen)
+        {
+            const auto& b = h.received[receivedSeen].bytes;
+            if (b.size() > 8 && (b[7] == 40 || b[7] == 43) && (b[8] == 'I' || b[8] == 'J'))
+            {
+                ++answers;
+                largestReply = std::max (largestReply, replyBytes);
+                replyBytes = 0;
+            }
+            else if (b.size() > 8 && (b[7] == 40 || b[7] == 43))
+            {
+                replyBytes += b.size();
+            }
+        }
+        mostOutstanding = std::max (mostOutstanding, requests - answers);
+    }
+
+    LinkHarness& h;
+    size_t sentSeen = 0, receivedSeen = 0;
+    int requests = 0, answers = 0, mostOutstanding = 0;
+    size_t replyBytes = 0, largestReply = 0;
+};
+} // namespace
+
+TEST_F (LinkEndToEnd, LiveScreenshotsAtTheCableRateKeepOneOutstandingAndLetARequestThrough)
+{
+    h.link.sendRate = 3125;
+    h.replyBytesPerSecond = 3125;
+    h.link.setShownTab (0);
+    ScreenshotTraffic traffic (h);
+
+    // Each phase: a minute of capture with the status polls, then a "Request", then capture
+    // ends one way or the other.
+    for (const bool byLeavingTheTab : { false, true })
+    {
+        SCOPED_TRACE (byLeavingTheTab ? "leaving the Edit tab" : "capture switched off");
+        h.link.setShownTab (0);
+        h.link.liveScreenshotFlag = true;
+        const int polls = (int) h.sim.receivedCommands().size();
+        traffic.runFor (60000);
+        EXPECT_LE (traffic.mostOutstanding, 1);
+        EXPECT_GE (traffic.answers, 20);
+        EXPECT_GE ((int) h.sim.receivedCommands().size() - polls, 80); // screenshots and status polls went on
+
+        // The reply of a request waits at most for the screenshot in flight and a status reply
+        // ahead of it: a screenshot, a status reply and the patch at 3125 bytes per second.
+        const auto incoming = SimRecord::make (SimRecord::Kind::patch, byLeavingTheTab ? "Second" : "First", 7);
+        ASSERT_TRUE (h.sim.setCurrentPatch (incoming));
+        ASSERT_TRUE (h.link.queueRequest (RequestKind::requestPatch));
+        const uint32_t clickedAt = h.clock.nowMs();
+        const size_t patchReplyBytes = 4100 / 64 * 87 + 100;
+        const uint32_t bound = (uint32_t) ((traffic.largestReply + patchReplyBytes + 100) * 1000 / 3125) + 200;
+        uint32_t answeredAt = 0;
+        for (int step = 0; step < 3000 && answeredAt == 0; ++step)
+        {
+            traffic.runFor (10);
+            if (h.editBuffer() == incoming)
+                answeredAt = h.clock.nowMs();
+        }
+        ASSERT_NE (answeredAt, 0u);
+        EXPECT_LE (answeredAt - clickedAt, bound) << "largest screenshot " << traffic.largestReply << " bytes";
+        EXPECT_LE (traffic.mostOutstanding, 1);
+
+        // Capture ends: nothing more is asked, and only the screenshot in flight is answered.
+        traffic.runFor (300);
+        if (byLeavingTheTab)
+            h.link.setShownTab (1);
+        else
+            h.link.liveScreenshotFlag = false;
+        const int requestsBefore = traffic.requests, answersBefore = traffic.answers;
+        traffic.runFor (20000);
+        EXPECT_EQ (traffic.requests, requestsBefore);
+        EXPECT_LE (traffic.answers - answersBefore, 1);
+    }
+}
+
+TEST_F (LinkEndToEnd, ALongTransferShowsItsShareBothWaysAndKeepsTheSendLightOn)
+{
+    // A bulk upload at the default rate: the share sent rises tick by tick to the end, the
+    // SysEx-out light is flashed in every tick meanwhile, and the end is announced.
+    h.link.setShownTab (3);
+    const auto image = noise (3145728, 9);
+    ASSERT_TRUE (h.link.queueRequest (RequestKind::uploadBulk, image.data(), (int) image.size()));
+    h.pass();
+    h.view.traffic[1].clear();
+    int ticks = 0, lightsBefore = h.view.flashes[2];
+    while (h.link.isSendingTransfer())
+    {
+        h.clock.advance (40);
+        h.pass();
+        h.tick();
+        ++ticks;
+    }
+    EXPECT_GE (h.view.flashes[2] - lightsBefore, ticks - 1);
+    std::vector<int> shares;
+    for (auto& text : h.view.traffic[1])
+        if (text.startsWith ("Sending SysEx data... "))
+            shares.push_back (text.fromLastOccurrenceOf (" ", false, false).getIntValue());
+    ASSERT_GE (shares.size(), 90u);
+    EXPECT_TRUE (std::is_sorted (shares.begin(), shares.end()));
+    EXPECT_GE (shares.back(), 99);
+    h.clock.advance (40);
+    h.tick();
+    EXPECT_EQ (h.view.lastTraffic (1), "SysEx data sent");
+    EXPECT_EQ (h.sim.bulkImage(), image);
+    EXPECT_FALSE (h.view.traffic[1].contains ("Already busy sending!"));
+
+    // A patch bank coming in at the cable's rate: the share of it that has arrived.
+    h.replyBytesPerSecond = 3125;
+    h.link.setShownTab (2);
+    h.statusHistory[0].clear();
+    ASSERT_TRUE (h.link.queueRequestWithByte (RequestKind::requestPatchBank, 1));
+    for (int step = 0; step < 20000 && h.lastDelivery() == nullptr; ++step)
+    {
+        h.clock.advance (10);
+        h.pass();
+        if (step % 4 == 0)
+            h.tick();
+    }
+    ASSERT_NE (h.lastDelivery(), nullptr);
+    EXPECT_EQ (h.lastDelivery()->kind, DeliveryKind::patchBank);
+    std::vector<int> received;
+    for (auto& text : h.statusHistory[0])
+        if (text.endsWith ("%)"))
+            received.push_back (text.fromLastOccurrenceOf ("(", false, false).getIntValue());
+    ASSERT_GE (received.size(), 50u);
+    EXPECT_TRUE (std::is_sorted (received.begin(), received.end()));
+    EXPECT_LE (received.front(), 1);
+    EXPECT_GE (received.back(), 98);
+    EXPECT_TRUE (h.statusHistory[0].contains ("Received patch bank"));
+}
+
+TEST_F (LinkEndToEnd, ARequestsReplyWaitsForTheScreenshotBeforeItToBeHandedOver)
+{
+    const auto incoming = SimRecord::make (SimRecord::Kind::patch, "After Shot", 31);
+    ASSERT_TRUE (h.sim.setCurrentPatch (incoming));
+    h.link.setShownTab (0);
+    h.link.liveScreenshotFlag = true;
+    h.pass(); // asks for a screenshot
+    h.pass(); // parses it: its delivery waits for the timer
+    ASSERT_TRUE (h.link.deliveryPending.load());
+
+    ASSERT_TRUE (h.link.queueRequest (RequestKind::requestPatch));
+    h.pass();
+    h.pass(); // the patch reply is complete before the timer has ticked
+    EXPECT_TRUE (h.link.deliveryPending.load());
+    EXPECT_NE (h.editBuffer(), incoming);
+
+    h.tick();
+    h.pass();
+    EXPECT_EQ (h.editBuffer(), incoming);
+    EXPECT_EQ (h.link.getStatusText (0), "Received patch");
+}

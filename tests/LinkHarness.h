@@ -66,11 +66,17 @@ public:
     int pass()
     {
         link.deliverDueOutputs();
+        while (! onCable.empty() && ! isBefore (clock.nowMs(), onCable.front().at))
+        {
+            waiting.push_back (std::move (onCable.front().bytes));
+            onCable.pop_front();
+        }
         for (int moved = 0; moved < messagesPerPass && ! waiting.empty()
                             && link.midiFromSynthFifo.getFreeSpace() >= (int) waiting.front().size();
              ++moved)
         {
             ports.sendToInput (deviceName, juce::MidiMessage (waiting.front().data(), (int) waiting.front().size()));
+            received.push_back ({ std::move (waiting.front()), clock.nowMs() });
             waiting.pop_front();
         }
         const int wait = link.servicePass();
@@ -93,9 +99,9 @@ public:
             pass();
             const bool queued = link.getNumQueuedOutputPackets() > 0;
             const bool runnable = link.isRequestPending() && link.outputOpened.load();
-            if (! queued && waiting.empty() && ! link.midiFromSynthFifo.hasData() && ! runnable)
+            if (! queued && onCable.empty() && waiting.empty() && ! link.midiFromSynthFifo.hasData() && ! runnable)
                 break;
-            if (queued)
+            if (queued || ! onCable.empty())
                 clock.advance (5);
         }
         const auto until = MIDITransceiver::getBusyUntil();
@@ -126,6 +132,15 @@ public:
         Bytes bytes;
         uint32_t at;
     };
+
+    // Whole transfers (the packet lettered 'I' or 'J') of a command that reached the link.
+    int receivedTransfersOf (uint8_t command) const
+    {
+        int n = 0;
+        for (auto& r : received)
+            n += r.bytes.size() > 8 && r.bytes[7] == command && (r.bytes[8] == 'I' || r.bytes[8] == 'J') ? 1 : 0;
+        return n;
+    }
 
     std::vector<Bytes> sentSysExWithCommand (uint8_t command) const
     {
@@ -167,7 +182,12 @@ public:
         std::make_unique<KelvoEditPluginAudioProcessor> (LinkOptions { &ports, &clock, false });
     MIDIProcessor& link = *processor->midiProcessor;
     std::vector<Sent> sent;
+    // What the sim's replies handed to the link's input, with the clock then.
+    std::vector<Sent> received;
     std::deque<Bytes> waiting;
+    // The sim's reply rate in bytes per second: 0 hands replies over at once; otherwise each
+    // arrives whole once its bytes have crossed the cable, one after the other.
+    uint32_t replyBytesPerSecond = 0;
     bool simAnswers = true;
     // How many of the sim's messages reach the input before each pass (one per pass lets a
     // test see every text a reply's packets leave on the status lines).
@@ -182,6 +202,18 @@ private:
         if (! simAnswers)
             return;
         for (auto& reply : sim.receive (bytes))
-            waiting.push_back (std::move (reply));
+        {
+            if (replyBytesPerSecond == 0)
+            {
+                waiting.push_back (std::move (reply));
+                continue;
+            }
+            const uint32_t start = isBefore (cableFreeAt, clock.nowMs()) ? clock.nowMs() : cableFreeAt;
+            cableFreeAt = start + (uint32_t) (reply.size() * 1000 / replyBytesPerSecond);
+            onCable.push_back ({ std::move (reply), cableFreeAt });
+        }
     }
+
+    std::deque<Sent> onCable;
+    uint32_t cableFreeAt = 0;
 };

@@ -541,6 +541,96 @@ TEST_F (EditPage, ToggleTextsFollowThePageWidth)
     EXPECT_TRUE (page->getKeyboardState().isNoteOn (1, 60) == false);
 }
 
+TEST_F (EditPage, APresetButtonTakesTheSynthsPatchOverAtTheCableRate)
+{
+    RecordingAlerts* alerts = nullptr;
+    ScriptedDialogs* dialogs = nullptr;
+    scriptSeams (*window, alerts, dialogs);
+    h.link.sendRate = 3125;
+    h.replyBytesPerSecond = 3125;
+    const auto stored = h.storedPreset();
+
+    // Passes every 10 ms, ticks every 40 ms: the status polls go on all the while.
+    auto runFor = [this] (uint32_t ms)
+    {
+        for (uint32_t t = 0; t < ms; t += 10)
+        {
+            h.pass();
+            if (t % 40 == 0)
+                h.tick();
+            h.clock.advance (10);
+        }
+    };
+    auto programPatch = [this] (int program)
+    {
+        const auto& bank = h.sim.patchBank (0);
+        return std::vector<uint8_t> (bank.begin() + program * 4096, bank.begin() + (program + 1) * 4096);
+    };
+    // The sim's bank patches hold noise: the knob shows the field as far as its range goes.
+    auto panelLevel = [this] (const std::vector<uint8_t>& patch)
+    {
+        PatchField field;
+        EXPECT_TRUE (findPatchField (2, 1, field));
+        const auto* knob = control (2).getKnob();
+        return juce::jlimit ((int) knob->getMinimum(), (int) knob->getMaximum(),
+                             readPatchField (patch.data(), field) + readObjectBias (patch.data(), 2));
+    };
+
+    // PRESET 4, and a "Request" while the synth's patch is still on its way.
+    click (control (37).getSelectButton());
+    runFor (1500);
+    click (page->getRequestButton());
+    runFor (8000);
+    EXPECT_EQ (h.sim.currentProgram(), 3);
+    EXPECT_EQ (h.sim.currentPatch(), programPatch (3)); // nothing was sent over it
+    EXPECT_EQ (h.editBuffer(), programPatch (3));
+    EXPECT_TRUE (h.sentSysExWithCommand (50).empty());
+    EXPECT_TRUE (alerts->shown.empty());
+    EXPECT_FALSE (h.statusHistory[1].contains ("Already busy sending!"));
+    EXPECT_EQ (h.link.getStatusText (0), "Received status");
+    EXPECT_EQ ((int) control (2).getKnob()->getValue(), panelLevel (programPatch (3)));
+
+    // PRESET 2 alone: the edit buffer follows, the stored preset only on "store".
+    const auto storedAfterRequest = h.storedPreset(); // "Request" stores what it receives
+    ASSERT_NE (programPatch (1), programPatch (3));
+    click (control (35).getSelectButton());
+    runFor (6000);
+    EXPECT_EQ (h.sim.currentPatch(), programPatch (1));
+    EXPECT_EQ (h.editBuffer(), programPatch (1));
+    EXPECT_EQ (h.storedPreset(), storedAfterRequest);
+    EXPECT_NE (h.storedPreset(), stored);
+    EXPECT_TRUE (h.sentSysExWithCommand (50).empty());
+    EXPECT_EQ ((int) control (2).getKnob()->getValue(), panelLevel (programPatch (1)));
+    EXPECT_TRUE (control (35).getSelectButton().getToggleState());
+    click (page->getStoreButton());
+    EXPECT_EQ (h.storedPreset(), programPatch (1));
+}
+
+TEST_F (EditPage, TheLitObjectButtonIsTheObjectThatIsEdited)
+{
+    // LPF1's knob selects LPF1; OSC1's sync option is sent for OSC1 without selecting it; the
+    // Note modulation knob then edits the active object.
+    control (24).getKnob()->setValue (1000.0, juce::sendNotificationSync);
+    ASSERT_EQ (page->getActiveObject(), 24);
+    juce::ComboBox* sync = nullptr;
+    for (auto* box : { control (3).getOptionCombo(), control (3).getSecondCombo() })
+        if (box != nullptr && box->getItemText (2) == "S:3")
+            sync = box;
+    ASSERT_NE (sync, nullptr);
+    sync->setSelectedItemIndex (2, juce::sendNotificationSync);
+    control (39).getKnob()->setValue (500.0, juce::sendNotificationSync);
+    settleAndTick();
+
+    std::vector<int> lit;
+    for (int n = 1; n <= 33; ++n)
+        if (control (n).getSelectButton().getToggleState())
+            lit.push_back (n);
+    ASSERT_EQ (lit, std::vector<int> { 24 });
+    ASSERT_FALSE (h.sim.receivedNrpns().empty());
+    EXPECT_EQ (h.sim.receivedNrpns().back().object, control (24).getBinding (0).getObjectNumber());
+    EXPECT_EQ (page->getActiveObject(), control (24).getBinding (0).getObjectNumber());
+}
+
 // Control 46 holds one value in two widgets: a free rate on the knob, or a clock division in
 // the sync combo with the knob greyed at 0. Whatever moves it, what goes out, the edit buffer,
 // the host parameter, the knob and the combo agree, and selecting the control sends nothing

@@ -252,3 +252,116 @@ TEST_F (FirmwarePageTest, TheHostClosingTheEditorDuringADialogLosesNothing)
     EXPECT_EQ (window, nullptr);
     EXPECT_FALSE (link().isRequestPending());
 }
+
+TEST_F (EditorTest, WithNoSynthOutputEveryFirmwareButtonSaysSo)
+{
+    open();
+    window->getTabs()->setCurrentTabIndex (3);
+    auto* page = window->getFirmwarePage();
+    ASSERT_FALSE (link().outputOpened.load());
+    for (auto* b : { &page->getUpdateFirmwareButton(), &page->getRequestBulkButton(), &page->getSendBulkButton(),
+                     &page->getRequestSetupButton(), &page->getSendSetupButton(), &page->getGetInfoButton() })
+    {
+        alerts->shown.clear();
+        b->triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        ASSERT_EQ (alerts->shown.size(), 1u) << b->getButtonText();
+        EXPECT_EQ (alerts->shown[0], std::make_pair (juce::String ("Sorry"), juce::String ("No synthesizer output is open")));
+    }
+    EXPECT_TRUE (dialogs->asked.empty());
+    EXPECT_FALSE (link().isRequestPending());
+}
+
+TEST_F (FirmwarePageTest, ARequestWhileAReplyOrATransferIsUnderWayIsRefusedAloud)
+{
+    harness.replyBytesPerSecond = 3125;
+    auto runFor = [this] (uint32_t ms)
+    {
+        for (uint32_t t = 0; t < ms; t += 10)
+        {
+            harness.pass();
+            if (t % 40 == 0)
+                harness.tick();
+            harness.clock.advance (10);
+        }
+    };
+
+    // The bulk backup is coming in: a setup request now would have its reply dropped.
+    page->getRequestBulkButton().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    runFor (5000);
+    page->getRequestSetupButton().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    ASSERT_EQ (alerts->shown.size(), 1u);
+    EXPECT_EQ (alerts->shown[0], std::make_pair (juce::String ("Sorry"), juce::String ("Still receiving the reply to the last request")));
+    EXPECT_TRUE (harness.link.replyOutstanding.load());
+    EXPECT_TRUE (std::none_of (harness.sim.receivedCommands().begin(), harness.sim.receivedCommands().end(),
+                               [] (auto& c) { return c.command == 15; }));
+}
+
+TEST_F (FirmwarePageTest, IrreversibleUploadsAskFirstNamingTheFile)
+{
+    const auto firmwareFile = temp.file ("update.mbin", 300, 0x11);
+    const auto bulkFile = temp.file ("all.dat", 3145728, 0x22);
+    // The page is opened again within a case: the button is looked up on the page of the moment.
+    struct Case { juce::TextButton& (Firmware::*button)() noexcept; juce::File file; const char* action; const char* named; };
+    const Case cases[] = {
+        { &Firmware::getUpdateFirmwareButton, firmwareFile, "Update firmware", "\"update.mbin\" (300 bytes)" },
+        { &Firmware::getSendBulkButton, bulkFile, "Send bulk data", "\"all.dat\" (3145728 bytes)" },
+    };
+    auto sentSomething = [this] { return harness.sim.firmwareChunkCount() > 0 || ! harness.sentSysExWithCommand (13).empty(); };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.action);
+        // Cancelled: nothing goes.
+        alerts->asked.clear();
+        dialogs->answers.push_back (c.file);
+        alerts->answer = false;
+        press ((page->*c.button)());
+        ASSERT_EQ (alerts->asked.size(), 1u);
+        EXPECT_TRUE (alerts->asked[0].startsWith (c.action)) << alerts->asked[0];
+        EXPECT_TRUE (alerts->asked[0].contains (c.named)) << alerts->asked[0];
+        EXPECT_FALSE (sentSomething());
+
+        // The editor closes while the question is open: the answer finds no page and sends nothing.
+        alerts->answer.reset();
+        dialogs->answers.push_back (c.file);
+        (page->*c.button)().triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        ASSERT_EQ (alerts->unanswered.size(), 1u);
+        auto keep = window->shareAlertPresenter();
+        window.reset();
+        static_cast<RecordingAlerts&> (*keep).reply (true);
+        harness.settle();
+        EXPECT_FALSE (link().isRequestPending());
+        EXPECT_FALSE (sentSomething());
+        open();
+        window->getTabs()->setCurrentTabIndex (3);
+        page = window->getFirmwarePage();
+    }
+
+    // "OK" sends.
+    dialogs->answers.push_back (firmwareFile);
+    press (page->getUpdateFirmwareButton());
+    EXPECT_TRUE (harness.sim.firmwareComplete());
+}
+
+TEST_F (FirmwarePageTest, OnlyAFirmwareFileIsSentAsFirmwareHoweverItWasNamed)
+{
+    // A 267-byte text file typed in by name: 7-bit bytes and a fitting size, but no firmware.
+    for (const char* name : { "hosts", "notes.txt", "update.mbin.txt" })
+    {
+        alerts->shown.clear();
+        dialogs->answers.push_back (temp.file (name, 267, 0x41));
+        press (page->getUpdateFirmwareButton());
+        ASSERT_EQ (alerts->shown.size(), 1u) << name;
+        EXPECT_EQ (alerts->shown[0].second, "Not a firmware file: please choose a *.mbin file");
+        EXPECT_TRUE (alerts->asked.empty());
+    }
+    EXPECT_EQ (harness.sim.firmwareChunkCount(), 0);
+
+    dialogs->answers.push_back (temp.file ("UPPER.MBIN", 267, 0x41));
+    press (page->getUpdateFirmwareButton());
+    EXPECT_TRUE (harness.sim.firmwareComplete());
+}

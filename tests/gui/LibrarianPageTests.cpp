@@ -275,3 +275,34 @@ TEST_F (LibrarianPageTest, ASaveOrClearKeepsTheChosenDestination)
     click (page->singleButton);
     EXPECT_EQ (page->getDestinationIndex(), 0);
 }
+
+TEST_F (LibrarianPageTest, RefusedClicksSayWhy)
+{
+    h.connect();
+    const auto transfers = h.sim.receivedTransfers().size();
+
+    // A bank send keeps the link busy for seconds: a second send or a request meanwhile would
+    // only be refused as busy on a passing status line.
+    click (page->bankButton);
+    click (page->sendButton);
+    ASSERT_TRUE (h.link.isSendingTransfer());
+    for (auto* b : { &page->sendButton, &page->requestButton })
+    {
+        alerts->shown.clear();
+        click (*b);
+        ASSERT_EQ (alerts->shown.size(), 1u) << b->getButtonText();
+        EXPECT_EQ (alerts->shown[0], std::make_pair (juce::String ("Sorry"), juce::String ("Still sending data to the synthesizer")));
+    }
+    h.settle();
+    EXPECT_EQ (h.sim.receivedTransfers().size(), transfers + 1);
+    EXPECT_FALSE (h.link.isRequestPending());
+
+    // A request while another waits in the slot.
+    h.link.outputOpened.store (false);
+    click (page->requestButton);
+    ASSERT_TRUE (h.link.isRequestPending());
+    alerts->shown.clear();
+    click (page->requestButton);
+    ASSERT_EQ (alerts->shown.size(), 1u);
+    EXPECT_EQ (alerts->shown[0].second, "Already busy with another MIDI request");
+}

@@ -176,7 +176,8 @@ TEST_F (PanelControlTest, OptionOfAnObjectControlLeavesTheActiveObjectAlone)
     EXPECT_EQ (sends[0].parameter, 64);
     EXPECT_EQ (sends[0].value, 1);
     EXPECT_TRUE (panel[22].getBinding (2).hasFixedObject());
-    EXPECT_TRUE (panel[22].getSelectButton().getToggleState());
+    // The object is not selected, so its button does not light either.
+    EXPECT_FALSE (panel[22].getSelectButton().getToggleState());
     EXPECT_TRUE (page.callsOf (Call::select).empty());
 }
 

@@ -1,0 +1,17 @@
+#include "RequestRefusal.h"
+
+namespace RequestRefusal
+{
+juce::String textFor (const LinkState& state, bool expectsReply)
+{
+    if (! state.outputOpen)
+        return "No synthesizer output is open";
+    if (state.requestPending)
+        return "Already busy with another MIDI request";
+    if (state.sending)
+        return "Still sending data to the synthesizer";
+    if (expectsReply && state.awaitingReply)
+        return "Still receiving the reply to the last request";
+    return {};
+}
+}
