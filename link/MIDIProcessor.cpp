@@ -83,6 +83,12 @@ bool MIDIProcessor::queueParameterRecord (RequestKind kind, const uint8_t* recor
 
 void MIDIProcessor::requestRefresh() { queueRequest (RequestKind::refreshPanel); }
 
+void MIDIProcessor::sendEditBufferWhenPossible() noexcept
+{
+    editBufferSendDue.store (true);
+    wakeWorker();
+}
+
 void MIDIProcessor::storePatchInCurrentPreset (const uint8_t* patch)
 {
     if (patch == nullptr)
@@ -102,7 +108,10 @@ bool MIDIProcessor::postRequest (int kind, const uint8_t* payload, int length, R
         case (int) RequestKind::parameterRecord:
             if (length < 4)
                 return false;
-            uiParameterFifo.write (payload, 4);
+            // Counted before the write, so the worker can never apply a record not yet counted.
+            panelRecordsInFlight.fetch_add (1);
+            if (! uiParameterFifo.write (payload, 4))
+                panelRecordsInFlight.fetch_sub (1);
             wakeWorker();
             return true;
 
@@ -197,6 +206,7 @@ void MIDIProcessor::processPending()
             applyParameterToPatch (scratch + panelArea + i);
         }
         parameterFromPanel = false;
+        panelRecordsInFlight.fetch_sub (n / 4);
     }
 
     auto& hostParameters = ownerProcessor.parameterChangeFifo;
@@ -216,16 +226,24 @@ void MIDIProcessor::processPending()
     drainMessages (midiFromSynthFifo, scratch + synthMidiArea, MessageSource::synth);
     drainMessages (ownerProcessor.midiFromHostFifo, scratch + hostMidiArea, MessageSource::daw);
 
-    if (! slot.isPending() || ! outputOpened.load())
-        return;
+    const bool output = outputOpened.load();
+
+    // Only a synthesizer answers the status poll; without an output it would hold the slot
+    // and refuse every posting of an open editor.
+    if (! output)
+        slot.discardIf ((int) RequestKind::requestStatus);
 
     RequestSlot::Taken taken;
-    if (! slot.take (taken, requestData))
-        return;
+    if (slot.isPending() && slot.take (taken, requestData, output))
+    {
+        runRequest (taken.kind);
+        requestData.clear();
+        slot.finish (taken.generation);
+    }
 
-    runRequest (taken.kind);
-    requestData.clear();
-    slot.finish (taken.generation);
+    if (output && editBufferSendDue.load() && ! slot.isPending() && ! isBusyAt (clock.nowMs())
+        && editBufferSendDue.exchange (false))
+        sendEditBuffer();
 }
 
 void MIDIProcessor::runRequest (int kind)
@@ -272,14 +290,14 @@ void MIDIProcessor::runRequest (int kind)
             resetPage (requestData.data());
             recheckModified.store (true);
             refreshRequested.store (true);
-            sendEditBuffer();
+            sendEditBufferOrDefer();
             break;
 
         case (int) RequestKind::loadPreset:
             getPluginSettings().selectPreset (byte);
             recheckModified.store (true);
             refreshRequested.store (true);
-            sendEditBuffer();
+            sendEditBufferOrDefer();
             ownerProcessor.updateHostDisplay();
             break;
 
@@ -296,6 +314,19 @@ void MIDIProcessor::sendEditBuffer()
 {
     getPluginSettings().getEditBuffer (patchBuffer.data());
     sendPatchToCurrent (currentPatchNumber.load(), patchBuffer.data());
+}
+
+void MIDIProcessor::sendEditBufferOrDefer()
+{
+    if (outputOpened.load())
+    {
+        editBufferSendDue.store (false);
+        sendEditBuffer();
+    }
+    else
+    {
+        editBufferSendDue.store (true);
+    }
 }
 
 uint32_t MIDIProcessor::currentEditBufferCrc()
@@ -612,9 +643,14 @@ void MIDIProcessor::timerCallback()
 
     if (view() != nullptr)
     {
-        if (refreshPending.load())
+        if (editorSettingsDue.exchange (false))
+            view()->loadSettings();
+
+        // The reload reads the edit buffer as it is now. It waits while panel edits are still
+        // on their way to the edit buffer: read before them, it would put their knobs back.
+        if (auto* e = view(); e != nullptr && refreshPending.load() && panelRecordsInFlight.load() <= 0)
         {
-            view()->loadControlsFromPatch();
+            e->loadControlsFromPatch();
             refreshPending.store (false);
         }
 
@@ -659,9 +695,10 @@ void MIDIProcessor::timerCallback()
         autoConnect();
         const uint8_t pageChange = autoPageChangeFlag.load() ? 1 : 0;
         // The poll never displaces a pending request: without an editor it would otherwise
-        // throw away a host's program change or a restored state's edit buffer. While a
-        // transfer goes out it would only be refused as busy, once a second.
-        if (! isBusyAt (now))
+        // throw away a page's or host's request. Without an output nothing could answer it,
+        // and it would only hold the slot; while a transfer goes out it would only be
+        // refused as busy, once a second.
+        if (outputOpened.load() && ! isBusyAt (now))
             postRequest ((int) RequestKind::requestStatus, &pageChange, 1, RequestSlot::Replace::never);
     }
 
@@ -684,6 +721,9 @@ void MIDIProcessor::resetProtocolState()
     recheckModified = false;
     refreshRequested = false;
     refreshPending = false;
+    editorSettingsDue = false;
+    editBufferSendDue = false;
+    panelRecordsInFlight = 0;
     screenBuffer.fill (0);
     lastScreenshotTab = -1;
     lastScreenshotTime = 0;

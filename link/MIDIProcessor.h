@@ -39,8 +39,23 @@ public:
     bool queueRequest (RequestKind kind, const uint8_t* payload = nullptr, int length = 0);
     bool queueRequestWithByte (RequestKind kind, uint8_t byte);
     bool queueParameterRecord (RequestKind kind, const uint8_t* record);
+
+    // The one way to say "the current patch changed" (a preset chosen, a patch stored into
+    // the current preset, a state restored, a page reset, anything but the panel's own
+    // edits): any thread, never waits. The next timer tick with an editor reloads the Edit
+    // page (every binding, the hidden LFO/EG choices and the preset box) from the edit
+    // buffer as it is then, once every panel edit posted before has reached it.
     void requestRefresh();
     void storePatchInCurrentPreset (const uint8_t* patch);
+
+    // Any thread, never waits: an open editor re-reads its settings on the next tick.
+    void requestEditorSettingsReload() noexcept { editorSettingsDue.store (true); }
+
+    // Any thread, never waits and is never refused: the current edit buffer (as it is when
+    // it goes) is sent once a synthesizer output is open, no request is pending and no send
+    // is under way. Holds no slot meanwhile.
+    void sendEditBufferWhenPossible() noexcept;
+    bool isEditBufferSendDue() const noexcept { return editBufferSendDue.load(); }
 
     int servicePass();
     void processPending();
@@ -96,12 +111,18 @@ public:
     std::atomic<bool> refreshPending { false };
     std::atomic<bool> liveScreenshotFlag { false };
     std::atomic<bool> autoPageChangeFlag { false };
+    std::atomic<bool> editorSettingsDue { false };
+    std::atomic<bool> editBufferSendDue { false };
+    // Panel records written into uiParameterFifo and not yet applied to the edit buffer.
+    std::atomic<int> panelRecordsInFlight { 0 };
 
 protected:
     bool postRequest (int kind, const uint8_t* payload, int length, RequestSlot::Replace rule);
     void runRequest (int kind);
     void drainMessages (ByteFifo& fifo, uint8_t* scratch, MessageSource source);
     void sendEditBuffer();
+    // A request that edits the edit buffer sends it now, or once an output is open.
+    void sendEditBufferOrDefer();
     uint32_t currentEditBufferCrc();
     void uploadBulk();
     void renameCurrentPreset();

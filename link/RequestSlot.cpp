@@ -24,6 +24,11 @@ bool RequestSlot::takesNoPayload (int k) noexcept
     }
 }
 
+bool RequestSlot::runsWithoutOutput (int k) noexcept
+{
+    return k == (int) RequestKind::resetPage || k == (int) RequestKind::loadPreset || k == (int) RequestKind::renamePreset;
+}
+
 bool RequestSlot::payloadAcceptable (int k, const uint8_t* p, size_t n) noexcept
 {
     if (n > 0 && p == nullptr)
@@ -60,11 +65,11 @@ bool RequestSlot::post (int k, std::vector<uint8_t>&& prepared, bool editorOpen,
     return true;
 }
 
-bool RequestSlot::take (Taken& out, std::vector<uint8_t>& payloadOut)
+bool RequestSlot::take (Taken& out, std::vector<uint8_t>& payloadOut, bool outputOpen)
 {
     const std::lock_guard<std::mutex> sl (lock);
 
-    if (! pending.load())
+    if (! pending.load() || ! (outputOpen || runsWithoutOutput (kind.load())))
         return false;
 
     out.kind = kind.load();
@@ -84,6 +89,19 @@ void RequestSlot::finish (uint64_t g)
         kind.store (0);
         payload.clear();
     }
+}
+
+bool RequestSlot::discardIf (int k)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    if (! pending.load() || kind.load() != k)
+        return false;
+
+    ++generation;
+    pending.store (false);
+    kind.store (0);
+    payload.clear();
+    return true;
 }
 
 void RequestSlot::clear()

@@ -38,6 +38,10 @@ public:
     // Kinds that carry no payload (given bytes are ignored).
     static bool takesNoPayload (int kind) noexcept;
 
+    // Kinds that edit the plug-in's own presets and edit buffer (load, rename, reset page):
+    // they run with no synthesizer output open, and what they would send waits for one.
+    static bool runsWithoutOutput (int kind) noexcept;
+
     // Stores the request unless refused. `prepared` is the payload exactly as it is to be
     // kept (the caller packs setup data first). Returns false when refused.
     bool post (int kind, std::vector<uint8_t>&& prepared, bool editorOpen, Replace rule);
@@ -49,8 +53,12 @@ public:
     };
 
     // Worker: the pending request, its payload swapped into `payloadOut`. The slot stays
-    // pending (an open editor keeps seeing refusals) until finish().
-    bool take (Taken& out, std::vector<uint8_t>& payloadOut);
+    // pending (an open editor keeps seeing refusals) until finish(). Without an output only a
+    // request that runs without one is taken.
+    bool take (Taken& out, std::vector<uint8_t>& payloadOut, bool outputOpen = true);
+
+    // Worker: empties the slot if it holds a request of that kind (one that cannot run).
+    bool discardIf (int kind);
 
     // Worker: empties the slot if it still holds the request of that generation.
     void finish (uint64_t generation);

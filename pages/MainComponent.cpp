@@ -332,19 +332,39 @@ void MainComponent::refreshIfChanged()
 
 void MainComponent::selectPresetItem (int index)
 {
-    // At once: the host may close the editor right after its program change.
+    // As the user's choice in the box: its change handler loads the preset.
     presetBox.setSelectedItemIndex (index, juce::sendNotificationSync);
 }
 
-void MainComponent::sendPreset()
+void MainComponent::sendPreset (int index)
 {
-    const int index = presetBox.getSelectedItemIndex();
-    link().queueRequestWithByte (RequestKind::loadPreset, (uint8_t) (index < 0 ? 255 : index));
+    if (! link().queueRequestWithByte (RequestKind::loadPreset, (uint8_t) (index < 0 ? 255 : index)))
+        showRefusal();
+}
+
+void MainComponent::showRefusal()
+{
+    // The preset in use stays in use, so the box shows it again; the status line says why
+    // (the slot refuses only while another request waits).
+    showCurrentPreset();
+    RequestRefusal::LinkState state;
+    state.outputOpen = true;
+    state.requestPending = true;
+    link().setStatusText (RequestRefusal::textFor (state, false), 1);
+}
+
+void MainComponent::showCurrentPreset()
+{
+    // While renaming, the box holds the name being typed.
+    if (! renaming)
+        presetBox.setSelectedId (settings().getCurrentPresetIndex() + 1, juce::dontSendNotification);
 }
 
 void MainComponent::copyPreset (bool store)
 {
-    const int index = presetBox.getSelectedItemIndex();
+    // The preset being edited, whatever the box shows; in rename mode the box names no item
+    // and nothing is copied.
+    const int index = presetBox.getSelectedItemIndex() < 0 ? -1 : settings().getCurrentPresetIndex();
     if (index >= 0 && index < PluginSettings::numPresets)
     {
         // Both copies run under the preset store's lock, as the worker's edit-buffer writes do.
@@ -361,7 +381,7 @@ void MainComponent::copyPreset (bool store)
     {
         // The panel must show the restored values even when the send below is refused.
         link().requestRefresh();
-        sendPreset();
+        sendPreset (index);
     }
 }
 
@@ -374,6 +394,8 @@ void MainComponent::sendRename (const juce::String& text)
     const auto chars = EditPageRules::renameChars (text);
     if (link().queueRequest (RequestKind::renamePreset, reinterpret_cast<const uint8_t*> (chars.data()), (int) chars.size()))
         lastPostedRename = text;
+    else
+        showRefusal();
 }
 
 void MainComponent::endRename()
@@ -416,7 +438,7 @@ void MainComponent::buttonClicked (juce::Button* button)
 {
     if (button == &sendButton)
     {
-        sendPreset();
+        sendPreset (presetBox.getSelectedItemIndex());
     }
     else if (button == &requestButton)
     {
@@ -454,7 +476,8 @@ void MainComponent::buttonClicked (juce::Button* button)
             return;
         const uint8_t request[4] { (uint8_t) activeBinding->getObjectNumber(), (uint8_t) activeBinding->getParameterNumber(),
                                    activeBinding->getValueMsb(), activeBinding->getValueLsb() };
-        link().queueRequest (RequestKind::resetPage, request, 4);
+        if (! link().queueRequest (RequestKind::resetPage, request, 4))
+            showRefusal();
     }
     else if (button == &storeButton || button == &restoreButton)
     {
@@ -524,7 +547,7 @@ void MainComponent::changeValue (ControlBinding& b, int target)
 void MainComponent::comboBoxChanged (juce::ComboBox* box)
 {
     if (box == &presetBox && ! renaming)
-        sendPreset();
+        sendPreset (presetBox.getSelectedItemIndex());
 }
 
 void MainComponent::writeShortMessage (const std::array<uint8_t, 3>& message)
@@ -664,10 +687,13 @@ void MainComponent::applyLfoChoiceToControls()
 
 void MainComponent::loadControlsFromPatch()
 {
-    refreshIfChanged();
-
+    // The edit buffer as it is now, not as the worker last saw it: a reload that waited, or
+    // one asked for by a change the worker never saw, must show the patch in use.
     std::array<uint8_t, PluginSettings::patchSize> snapshot;
-    settings().getSnapshot (snapshot.data());
+    settings().takeSnapshot (snapshot.data());
+
+    refreshIfChanged();
+    showCurrentPreset();
 
     const auto c = choicesFromPatch (snapshot.data(), activeObject);
     egChoice = (uint8_t) c.egChoice;

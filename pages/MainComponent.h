@@ -113,7 +113,9 @@ private:
     void buildPanel();
     int indexOfControl (int controlNumber) const noexcept;
     void applyLfoChoiceToControls();
-    void sendPreset();
+    void sendPreset (int index);
+    void showRefusal();
+    void showCurrentPreset();
     void stepActive (EditPageRules::Step step);
     // The binding a step or reset acts on: for control 46's frequency, the knob or the combo,
     // whichever holds the value now.

@@ -384,7 +384,12 @@ bool PatchPatternSequence::storeSlotInPreset (int slot, int preset)
     const auto* record = slots.slot (RecordKind::patch, slot);
     if (preset < 0 || preset >= PluginSettings::numPresets || ! isValidPatchRecord (record))
         return false;
-    owner.getSettings().storePatch (preset, record);
+    auto& settings = owner.getSettings();
+    settings.storePatch (preset, record);
+
+    // A new patch in the preset being edited is a change of the current patch.
+    if (preset == settings.getCurrentPresetIndex())
+        owner.getMidiProcessor().requestRefresh();
     return true;
 }
 

@@ -255,21 +255,13 @@ void KelvoEditPluginAudioProcessor::setCurrentProgram (int index)
     if ((unsigned) index >= (unsigned) numPrograms)
         return;
 
-    if (midiProcessor->isEditorOpen())
-    {
-        const juce::MessageManagerLock mmLock (juce::Thread::getCurrentThread());
-        if (! mmLock.lockWasGained())
-            return;
-
-        // The Edit page's preset box loads the preset as its own "Send" does.
-        if (auto* view = midiProcessor->getEditor(); view != nullptr && view->hasEditPage())
-        {
-            view->selectPresetItem (index);
-            return;
-        }
-    }
-
-    midiProcessor->queueRequestWithByte (RequestKind::loadPreset, (uint8_t) index);
+    // Hosts call from any thread while holding their own locks, and may hold them on their
+    // message thread too: nothing here waits for the message thread, and nothing here can be
+    // refused. The preset is chosen at once; the synthesizer and an open editor follow
+    // through the link.
+    pluginSettings.selectPreset (index);
+    midiProcessor->requestRefresh();
+    midiProcessor->sendEditBufferWhenPossible();
 }
 
 const juce::String KelvoEditPluginAudioProcessor::getProgramName (int index)
@@ -308,15 +300,11 @@ void KelvoEditPluginAudioProcessor::setStateInformation (const void* data, int s
 
     midiProcessor->loadSettings();
 
-    if (midiProcessor->isEditorOpen())
-    {
-        const juce::MessageManagerLock mmLock (juce::Thread::getCurrentThread());
-        if (mmLock.lockWasGained())
-            if (auto* view = midiProcessor->getEditor())
-                view->loadSettings();
-    }
-
-    midiProcessor->queueRequest (RequestKind::sendEditBuffer);
+    // As for program changes: an open editor and the synthesizer follow through the link,
+    // without this host thread waiting for either.
+    midiProcessor->requestEditorSettingsReload();
+    midiProcessor->requestRefresh();
+    midiProcessor->sendEditBufferWhenPossible();
 }
 
 bool KelvoEditPluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

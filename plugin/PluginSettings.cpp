@@ -311,6 +311,13 @@ void PluginSettings::getSnapshot (uint8_t* destination) const
     std::memcpy (destination, editSnapshot.data(), patchSize);
 }
 
+void PluginSettings::takeSnapshot (uint8_t* destination)
+{
+    const juce::ScopedLock sl (presetLock);
+    updateModifiedFlag();
+    std::memcpy (destination, editSnapshot.data(), patchSize);
+}
+
 bool PluginSettings::isPresetEdited (int index) const
 {
     if (index < 0 || index >= numPresets)

@@ -76,6 +76,9 @@ public:
     bool getEditBuffer (int index, uint8_t* destination) const;
     // The copy of the current edit buffer taken by the last updateModifiedFlag.
     void getSnapshot (uint8_t* destination) const;
+    // updateModifiedFlag and a copy of the snapshot it takes, under one lock: the current
+    // edit buffer as it is now.
+    void takeSnapshot (uint8_t* destination);
 
     int getCurrentPresetIndex() const noexcept { return currentPresetIndex.load(); }
     bool isEditBufferModified() const noexcept { return editBufferModified.load(); }

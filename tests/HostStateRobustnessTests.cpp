@@ -221,7 +221,6 @@ TEST (ProcessorRequests, BadStateStillPostsTheEditBuffer)
     {
         Target t;
         t.loadAndSeeReload (b);
-        EXPECT_TRUE (t.p->midiProcessor->isRequestPending());
-        EXPECT_EQ (t.p->midiProcessor->getPendingKind(), RequestKind::sendEditBuffer);
+        EXPECT_TRUE (t.p->midiProcessor->isEditBufferSendDue());
     }
 }

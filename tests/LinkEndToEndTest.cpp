@@ -504,6 +504,41 @@ TEST_F (LinkEndToEnd, WithAnEditorOpenPostingsAreRefusedWhileOneIsPending)
     EXPECT_FALSE (h.link.isRequestPending());
 }
 
+// With the editor open and the synthesizer unplugged, nothing that cannot run holds the slot:
+// a status poll already waiting is dropped and no new one is posted, while preset loads and
+// page resets still edit the edit buffer; the edit buffer waits to be sent, outside the slot.
+TEST_F (LinkEndToEnd, WithoutAnOutputNothingHoldsTheSlotAndPresetEditsStillRun)
+{
+    h.clock.advance (1001);
+    h.tick();
+    ASSERT_EQ (h.link.getPendingKind(), RequestKind::requestStatus);
+
+    h.unplug();
+    h.link.autoConnect();
+    ASSERT_FALSE (h.link.outputOpened.load());
+    h.pass();
+    EXPECT_FALSE (h.link.isRequestPending());
+    for (int second = 0; second < 3; ++second)
+    {
+        h.clock.advance (1001);
+        h.tick();
+        EXPECT_FALSE (h.link.isRequestPending()) << second;
+    }
+
+    ASSERT_TRUE (h.link.queueRequestWithByte (RequestKind::loadPreset, 4));
+    h.pass();
+    EXPECT_EQ (h.processor->pluginSettings.getCurrentPresetIndex(), 4);
+    EXPECT_TRUE (h.link.isEditBufferSendDue());
+    ASSERT_TRUE (h.link.queueRequest (RequestKind::resetPage, Bytes { 10, 0, 0, 0 }.data(), 4));
+    h.pass();
+    EXPECT_FALSE (h.link.isRequestPending());
+
+    // Requests that only the synthesizer can answer still wait for it, as before.
+    ASSERT_TRUE (h.link.queueRequest (RequestKind::requestPatch));
+    h.pass();
+    EXPECT_EQ (h.link.getPendingKind(), RequestKind::requestPatch);
+}
+
 TEST_F (LinkEndToEnd, ARefusedCommandWaitsForNoReplyAndALostReplyLapses)
 {
     h.link.liveScreenshotFlag = true;

@@ -38,6 +38,20 @@ public:
         MIDITransceiver::resetBusyWindow();
     }
 
+    // The synthesizer's ports vanish, or appear again (the next device scan finds them).
+    void unplug()
+    {
+        ports.removeInput (deviceName);
+        ports.removeOutput (deviceName);
+    }
+
+    void plugIn()
+    {
+        ports.addInput (deviceName);
+        ports.addOutput (deviceName);
+        ports.setOutputSink (deviceName, [this] (const juce::MidiMessage& m) { carry (m); });
+    }
+
     // The first second's tick: device scan, auto-connect and the first status request, which
     // is then run and answered.
     void connect()

@@ -69,9 +69,10 @@ std::vector<Patch> allStoredPresets (const KelvoEditPluginAudioProcessor& p)
     return presets;
 }
 
-bool editBufferPosted (const KelvoEditPluginAudioProcessor& p)
+// The edit buffer waits to go to the synthesizer, without holding the request slot.
+bool editBufferSendDue (const KelvoEditPluginAudioProcessor& p)
 {
-    return p.midiProcessor->isRequestPending() && p.midiProcessor->getPendingKind() == RequestKind::sendEditBuffer;
+    return p.midiProcessor->isEditBufferSendDue() && ! p.midiProcessor->isRequestPending();
 }
 } // namespace
 
@@ -197,20 +198,35 @@ TEST (Processor, ProgramsAreThePresets)
     EXPECT_EQ (p->getCurrentProgram(), 7);
 }
 
-TEST (Processor, ProgramChangeWithTheEditPageOpenGoesThroughItsPresetBox)
+// A host program change never calls into the editor (the host may hold its own message
+// thread) and is never refused: the preset is chosen at once, with or without an editor and
+// whatever waits in the slot; an open editor reloads on the link's timer.
+TEST (Processor, ProgramChangeChoosesThePresetAtOnceWithoutTouchingTheEditor)
 {
-    TestProcessor p;
-    FakeEditorView view;
-    p->midiProcessor->attachEditor (&view);
+    enum class Editor { none, withEditPage, withoutEditPage };
+    for (auto editor : { Editor::none, Editor::withEditPage, Editor::withoutEditPage })
+    {
+        TestProcessor p;
+        FakeEditorView view;
+        view.editPage = editor == Editor::withEditPage;
+        if (editor != Editor::none)
+            p->midiProcessor->attachEditor (&view);
+        ASSERT_TRUE (p->midiProcessor->queueRequest (RequestKind::requestInfo)); // no output: it waits
 
-    p->setCurrentProgram (3);
-    p->setCurrentProgram (50);
-    p->setCurrentProgram (-1);
-    EXPECT_EQ (view.selectedPresets, std::vector<int> { 3 });
-    EXPECT_FALSE (p->midiProcessor->isRequestPending());
-    EXPECT_EQ (p->getCurrentProgram(), 0);
+        p->setCurrentProgram (50);
+        p->setCurrentProgram (-1);
+        EXPECT_EQ (p->getCurrentProgram(), 0);
+        EXPECT_FALSE (p->midiProcessor->isEditBufferSendDue());
 
-    p->midiProcessor->detachEditor();
+        p->setCurrentProgram (3);
+        EXPECT_EQ (p->getCurrentProgram(), 3) << (int) editor;
+        EXPECT_TRUE (view.selectedPresets.empty());
+        EXPECT_TRUE (p->midiProcessor->isEditBufferSendDue());
+        EXPECT_TRUE (p->midiProcessor->refreshRequested.load());
+        EXPECT_EQ (p->midiProcessor->getPendingKind(), RequestKind::requestInfo);
+
+        p->midiProcessor->detachEditor();
+    }
 }
 
 TEST (Processor, StateBlockFormat)
@@ -261,7 +277,7 @@ TEST (Processor, StateRoundTripRestoresPresetsAndSettings)
     EXPECT_EQ (again, block);
 }
 
-TEST (Processor, StateLoadRefreshesAnOpenEditor)
+TEST (Processor, StateLoadRefreshesAnOpenEditorOnTheLinksTimer)
 {
     TestProcessor source, target;
     juce::MemoryBlock block;
@@ -271,7 +287,13 @@ TEST (Processor, StateLoadRefreshesAnOpenEditor)
     target->midiProcessor->attachEditor (&view);
     target->setStateInformation (block.getData(), (int) block.getSize());
     target->setStateInformation (nullptr, 0);
-    EXPECT_EQ (view.settingsReloads, 2);
+    // The host's thread never calls the editor; the next tick does, once.
+    EXPECT_EQ (view.settingsReloads, 0);
+    EXPECT_TRUE (target->midiProcessor->refreshRequested.load());
+    target->midiProcessor->timerCallback();
+    EXPECT_EQ (view.settingsReloads, 1);
+    target->midiProcessor->timerCallback();
+    EXPECT_EQ (view.settingsReloads, 1);
     target->midiProcessor->detachEditor();
 }
 
@@ -296,35 +318,11 @@ TEST (Processor, DestructionWithTheLinkRunning)
     }
 }
 
-TEST (ProcessorRequests, ProgramChangeWithoutAnEditorPostsALoad)
-{
-    TestProcessor p;
-    p->setCurrentProgram (3);
-    ASSERT_TRUE (p->midiProcessor->isRequestPending());
-    EXPECT_EQ (p->midiProcessor->getPendingKind(), RequestKind::loadPreset);
-    EXPECT_EQ (p->midiProcessor->getPendingPayload(), std::vector<uint8_t> { 3 });
-    // The program changes only once the worker has run the load (with an output open).
-    EXPECT_EQ (p->getCurrentProgram(), 0);
-}
-
-TEST (ProcessorRequests, ProgramChangeWithAnEditorButNoEditPagePostsALoad)
-{
-    TestProcessor p;
-    FakeEditorView view;
-    view.editPage = false;
-    p->midiProcessor->attachEditor (&view);
-    p->setCurrentProgram (12);
-    EXPECT_TRUE (view.selectedPresets.empty());
-    EXPECT_EQ (p->midiProcessor->getPendingKind(), RequestKind::loadPreset);
-    EXPECT_EQ (p->midiProcessor->getPendingPayload(), std::vector<uint8_t> { 12 });
-    p->midiProcessor->detachEditor();
-}
-
 TEST (ProcessorRequests, StateLoadPostsTheEditBuffer)
 {
     TestProcessor source, target;
     juce::MemoryBlock block;
     source->getStateInformation (block);
     target->setStateInformation (block.getData(), (int) block.getSize());
-    EXPECT_TRUE (editBufferPosted (*target));
+    EXPECT_TRUE (editBufferSendDue (*target));
 }

@@ -1,6 +1,6 @@
 #!/bin/sh
-# Installs what is needed, builds everything and runs every test: the main suite, the
-# thread tests under ThreadSanitizer and a bounded run of each fuzzer.
+# Installs what is needed, builds everything and runs every test: the main suite, the plug-in
+# validator, the thread tests under ThreadSanitizer and a bounded run of each fuzzer.
 set -eu
 cd "$(dirname "$0")/.."
 ./tools/deps.sh
@@ -10,6 +10,22 @@ cmake -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$jobs"
 # The editor tests open windows, popups and modal dialogs: give them a virtual display.
 xvfb-run -a -s "-screen 0 1920x1200x24" ctest --test-dir build --output-on-failure -j"$jobs"
+
+# The plug-in validator at its strictest, editor tests included, on the built VST 2. It is
+# built from the sources kept beside the project (once; later runs reuse the build).
+pluginval_script="$(pwd)/../shared/pluginval/build.sh"
+if [ -f "$pluginval_script" ]; then
+    pluginval=$(bash "$pluginval_script" "$(pwd)/build/pluginval")
+    if ! xvfb-run -a -s "-screen 0 1920x1200x24" "$pluginval" --strictness-level 10 \
+            --validate build/KelvoEditPlugin_artefacts/Release/VST/libKelvoEditPlugin.so >build/pluginval.log 2>&1; then
+        grep -v '^ALSA lib' build/pluginval.log
+        echo "pluginval FAILED (whole log: build/pluginval.log)"
+        exit 1
+    fi
+    echo "pluginval passed (strictness 10, with the editor)"
+else
+    echo "pluginval skipped: $pluginval_script not found, so the validator cannot be built here"
+fi
 
 if [ -f tests/CMakeLists.txt ] && grep -q 'kelvo_thread_tests' tests/CMakeLists.txt; then
     cmake -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_TSAN=ON -DKELVO_BENCH=OFF -DKELVO_PLUGIN=OFF

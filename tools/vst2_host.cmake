@@ -12,12 +12,13 @@ endif()
 
 # The same library's editor in a real X11 window, idled by the host (run under Xvfb).
 find_package(X11)
+find_package(Threads)
 if(TARGET KelvoEditPlugin_VST AND X11_FOUND)
     add_executable(vst2_editor_host_test ${CMAKE_CURRENT_LIST_DIR}/vst2host/Vst2EditorHostTest.cpp
                                      ${CMAKE_CURRENT_LIST_DIR}/vst2host/Vst2HostSupport.cpp)
     target_compile_options(vst2_editor_host_test PRIVATE -Wall -Wextra -Wno-cpp)
     target_include_directories(vst2_editor_host_test PRIVATE ${X11_INCLUDE_DIR})
-    target_link_libraries(vst2_editor_host_test PRIVATE ${X11_LIBRARIES} ${CMAKE_DL_LIBS})
+    target_link_libraries(vst2_editor_host_test PRIVATE ${X11_LIBRARIES} ${CMAKE_DL_LIBS} Threads::Threads)
     add_dependencies(vst2_editor_host_test KelvoEditPlugin_VST)
     add_test(NAME vst2_editor_host_test COMMAND vst2_editor_host_test $<TARGET_FILE:KelvoEditPlugin_VST>)
     set_tests_properties(vst2_editor_host_test PROPERTIES LABELS gui TIMEOUT 120)

@@ -1,5 +1,8 @@
 #include "ControlBinding.h"
+#include "CustomListBox.h"
 #include "CustomSlider.h"
+#include "EditParameterMap.h"
+#include "FactoryBank.h"
 #include "HoldingWindowComponent.h"
 #include "KelvoPluginParameter.h"
 #include "LinkHarness.h"
@@ -7,11 +10,13 @@
 #include "MidiTrafficText.h"
 #include "PanelControl.h"
 #include "PatchFieldMap.h"
+#include "PatchPatternSequence.h"
 #include "PatchRecord.h"
 #include "ScriptedSeams.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 
@@ -82,6 +87,60 @@ protected:
         h.processor->pluginSettings.withCurrentEditBuffer ([&] (uint8_t* patch) { applyParameterRecord (patch, record); });
         h.link.requestRefresh();
         settleAndTick();
+    }
+
+    // What the Edit page shows is what is in use: every binding with a widget holds its value
+    // as the panel reads it from the edit buffer now, the hidden LFO and EG choices are the
+    // active object's, and the preset box names the preset being edited.
+    void expectPanelShowsEditBuffer (const char* after)
+    {
+        using namespace EditParameterMap;
+        auto keyOf = [] (const ControlBinding& b) -> BindingKey
+        { return { b.getControlNumber(), b.getSlotIndex(), b.getObjectNumber(), b.getParameterNumber(), b.hasFixedObject() }; };
+
+        const auto buffer = h.editBuffer();
+        const auto c = choicesFromPatch (buffer.data(), page->getActiveObject());
+        EXPECT_EQ (page->getEgChoice(), c.egChoice) << after;
+        EXPECT_EQ (page->getLfoChoice(), c.lfoChoice) << after;
+        EXPECT_EQ (page->getPresetBox().getSelectedId(), h.processor->pluginSettings.getCurrentPresetIndex() + 1) << after;
+
+        int compared = 0;
+        for (int number = 1; number <= page->getNumControls(); ++number)
+        {
+            auto& control = page->getControl (number);
+            const auto key0 = keyOf (control.getBinding (0));
+            for (int slot = 0; slot < 5; ++slot)
+            {
+                auto& b = control.getBinding (slot);
+                const auto source = loadSource (keyOf (b), key0, c);
+                if (! source.loads || (b.getSlider() == nullptr && b.getComboBox() == nullptr && b.getButton() == nullptr))
+                    continue;
+                const int expected = std::clamp ((int) readSourceValue (buffer.data(), source), b.getMinimum(), b.getMaximum());
+                EXPECT_EQ (b.getValue(), expected) << after << ": control " << number << " slot " << slot;
+                if (auto* slider = b.getSlider())
+                    EXPECT_EQ ((int) slider->getValue(), expected) << after << ": knob of control " << number;
+                ++compared;
+            }
+        }
+        EXPECT_GT (compared, 80) << after;
+    }
+
+    // A patch unlike the factory's first in the knobs, the object's EG and LFO choice and the
+    // global EG and LFO that those choices pick.
+    std::vector<uint8_t> otherPatch()
+    {
+        auto patch = h.editBuffer();
+        const int records[][3] = { { 2, 1, 3100 }, { 3, 1, 2100 }, { 24, 1, 777 }, { 1, 70, 1 }, { 1, 80, 2 },
+                                   { 1, 55, -900 }, { 0, 13, 1234 }, { 0, 6, 321 }, { 1, 20, 1500 } };
+        for (auto& r : records)
+        {
+            const int wire = r[2] + 8192;
+            const uint8_t record[4] { (uint8_t) r[0], (uint8_t) r[1], (uint8_t) (wire / 128), (uint8_t) (wire % 128) };
+            applyParameterRecord (patch.data(), record);
+        }
+        writePatchName ("Other Patch     ", patch.data());
+        stampPatchHeader (patch.data());
+        return patch;
     }
 
     // A change the synthesizer makes itself, as its panel would report it.
@@ -850,4 +909,216 @@ TEST_F (EditPage, OneActionOneSendOverEveryControlKind)
         reloadPanel();
         EXPECT_EQ (active.getValue(), value) << a.what << ", reloaded";
     }
+}
+
+// A host restores its state while the editor is open: the panel, the preset box and the
+// synthesizer all follow the restored patch.
+TEST_F (EditPage, HostStateRestoreShowsTheRestoredPatch)
+{
+    juce::MemoryBlock state;
+    h.processor->getStateInformation (state);
+
+    const auto other = otherPatch();
+    h.processor->pluginSettings.storePatch (0, other.data());
+    h.link.requestRefresh();
+    settleAndTick();
+    expectPanelShowsEditBuffer ("the other patch");
+    ASSERT_EQ (h.editBuffer(), other);
+
+    h.processor->setStateInformation (state.getData(), (int) state.getSize());
+    settleAndTick();
+    ASSERT_NE (h.editBuffer(), other);
+    expectPanelShowsEditBuffer ("the state restore");
+    EXPECT_EQ (h.sim.currentPatch(), h.editBuffer());
+}
+
+// "Copy all -->" and a drop onto the preset being edited put a new patch into it: the panel
+// follows at once and again on an explicit reload; the synthesizer after its status poll.
+TEST_F (EditPage, CopyAllAndADropOntoTheCurrentPresetShowTheNewPatch)
+{
+    auto* librarian = window->getLibrarianPage();
+    ASSERT_NE (librarian, nullptr);
+    librarian->loadFactoryBank (2);
+
+    window->setAlertPresenter (std::make_unique<RecordingAlerts>()); // says yes to "copy all?"
+    librarian->copyToPresetsButton.triggerClick();
+    dispatch();
+    page->loadControlsFromPatch();
+    expectPanelShowsEditBuffer ("an explicit reload after copy all");
+    settleAndTick();
+    ASSERT_EQ (h.editBuffer(), std::vector<uint8_t> (FactoryBank::getPatch (2, 0), FactoryBank::getPatch (2, 0) + 4096));
+    expectPanelShowsEditBuffer ("copy all");
+
+    h.clock.advance (1001);
+    settleAndTick();
+    settleAndTick();
+    EXPECT_EQ (h.sim.currentPatch(), h.editBuffer());
+
+    librarian->rowDropped (*librarian->presetsList, 7, 0);
+    settleAndTick();
+    ASSERT_EQ (h.editBuffer(), std::vector<uint8_t> (FactoryBank::getPatch (2, 7), FactoryBank::getPatch (2, 7) + 4096));
+    expectPanelShowsEditBuffer ("a drop onto the current preset");
+}
+
+// A reload already waiting when the user moves a knob must not put the knob back. (A knob
+// of the per-object section: an object knob also selects its object, which asks for a
+// reload of its own.)
+TEST_F (EditPage, AWaitingReloadNeverUndoesAKnobMove)
+{
+    auto* depth = control (47).getKnob(); // LFOx mod depth of the active object, 1
+    ASSERT_NE (depth, nullptr);
+    setEditBufferValue (1, 20, 2000);
+    ASSERT_EQ ((int) depth->getValue(), 2000);
+
+    // The synthesizer moves another knob: its reload waits for the next tick.
+    for (auto& m : h.sim.turnKnob (24, 1, 8192 + 1500))
+        h.waiting.push_back (m);
+    h.pass();
+    ASSERT_TRUE (h.link.refreshPending.load());
+
+    depth->setValue (3000.0, juce::sendNotificationSync);
+    h.tick();
+    settleAndTick();
+
+    EXPECT_EQ ((int) depth->getValue(), 3000);
+    EXPECT_EQ (hostValue (1, 20), 3000);
+    expectPanelShowsEditBuffer ("a knob move with a reload waiting");
+    page->updateValueDisplay();
+    EXPECT_EQ (page->getRawValueLabel().getText(), "3000");
+
+    h.sim.clearLog();
+    click (page->getStepButton (0));
+    settleAndTick();
+    EXPECT_EQ (nrpnsAtSim(), (std::vector<std::array<int, 3>> { { 1, 20, 3001 } }));
+    EXPECT_EQ (h.sim.currentPatch(), h.editBuffer());
+}
+
+// Host automation while the editor is closed: the editor opened again shows the current
+// values in its very first picture, before any tick.
+TEST_F (EditPage, ReopenedEditorShowsAutomationAtOnce)
+{
+    window.reset();
+    auto* level = static_cast<juce::AudioParameterInt*> (h.processor->parameterMap[2 * 128 + 1]);
+    ASSERT_NE (level, nullptr);
+    for (int value : { 1000, 2500 })
+    {
+        *level = value;
+        settleAndTick();
+    }
+
+    window = std::make_unique<HoldingWindowComponent> (*h.processor);
+    page = window->getEditPage();
+    EXPECT_EQ ((int) control (2).getKnob()->getValue(), 2500);
+    expectPanelShowsEditBuffer ("reopening");
+}
+
+// A posting the slot refuses (busy) leaves no false display: the box goes back to the
+// preset in use, the status line says why, and "store" stores the preset being edited.
+TEST_F (EditPage, RefusedRequestsShowThePresetInUseAndSayWhy)
+{
+    const auto busy = "Already busy with another MIDI request";
+    struct Case { const char* what; std::function<void()> act; };
+    const Case cases[] = {
+        { "preset box", [this] { page->getPresetBox().setSelectedId (6, juce::sendNotificationSync); } },
+        { "Send", [this] { click (page->getSendButton()); } },
+        { "reset page", [this] { click (page->getResetPageButton()); } },
+        { "rename", [this]
+          {
+              click (page->getRenameButton());
+              page->getPresetBox().setText ("Busy Name", juce::dontSendNotification);
+              click (page->getRenameButton());
+          } },
+    };
+    for (auto& c : cases)
+    {
+        h.link.setStatusText ("", 1);
+        ASSERT_TRUE (h.link.queueRequest (RequestKind::requestInfo));
+        c.act();
+        dispatch();
+        EXPECT_EQ (h.link.getStatusText (1), busy) << c.what;
+        EXPECT_EQ (page->getPresetBox().getSelectedId(), 1) << c.what;
+        settleAndTick();
+        EXPECT_EQ (h.processor->pluginSettings.getCurrentPresetIndex(), 0) << c.what;
+    }
+    EXPECT_NE (h.processor->pluginSettings.getPresetName (0).trimEnd(), "Busy Name");
+
+    control (2).getKnob()->setValue (1234.0, juce::sendNotificationSync);
+    settleAndTick();
+    std::vector<uint8_t> stored5 (4096);
+    h.processor->pluginSettings.getStoredPreset (5, stored5.data());
+    click (page->getStoreButton());
+    EXPECT_EQ (h.storedPreset(), h.editBuffer());
+    std::vector<uint8_t> after5 (4096);
+    h.processor->pluginSettings.getStoredPreset (5, after5.data());
+    EXPECT_EQ (after5, stored5);
+
+    // A host program change is never refused, whatever waits.
+    ASSERT_TRUE (h.link.queueRequest (RequestKind::requestInfo));
+    h.processor->setCurrentProgram (7);
+    settleAndTick();
+    EXPECT_EQ (h.processor->pluginSettings.getCurrentPresetIndex(), 7);
+    expectPanelShowsEditBuffer ("a host program change with a request pending");
+    EXPECT_EQ (h.sim.currentPatch(), h.editBuffer());
+}
+
+// The Standalone without a synthesizer attached: no output is ever opened.
+class EditPageWithoutSynth : public EditPage
+{
+protected:
+    void SetUp() override
+    {
+        h.unplug();
+        EditPage::SetUp();
+        ASSERT_FALSE (h.link.outputOpened.load());
+    }
+
+    void seconds (int n)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            h.clock.advance (1001);
+            settleAndTick();
+        }
+    }
+};
+
+// With no synthesizer output at all, presets, renaming and "reset page" edit the plug-in's
+// own presets and edit buffer; what they changed reaches the synthesizer once it is there.
+TEST_F (EditPageWithoutSynth, PresetsRenameAndResetPageWork)
+{
+    seconds (3);
+    EXPECT_FALSE (h.link.isRequestPending());
+
+    page->getPresetBox().setSelectedId (4, juce::sendNotificationSync);
+    seconds (1);
+    EXPECT_EQ (h.processor->pluginSettings.getCurrentPresetIndex(), 3);
+    expectPanelShowsEditBuffer ("choosing a preset");
+
+    click (page->getRenameButton());
+    page->getPresetBox().setText ("Offline", juce::dontSendNotification);
+    click (page->getRenameButton());
+    seconds (1);
+    EXPECT_EQ (h.processor->pluginSettings.getPresetName (3).trimEnd(), "Offline");
+    EXPECT_TRUE (page->getPresetBox().getText().contains ("Offline"));
+
+    control (2).getKnob()->setValue (3000.0, juce::sendNotificationSync);
+    seconds (1);
+    click (page->getResetPageButton());
+    seconds (1);
+    EXPECT_EQ (editBufferField (2, 1) + readObjectBias (h.editBuffer().data(), 2), 0);
+    expectPanelShowsEditBuffer ("reset page");
+
+    control (2).getKnob()->setValue (1500.0, juce::sendNotificationSync);
+    seconds (1);
+    click (page->getStoreButton());
+    EXPECT_EQ (h.storedPreset(), h.editBuffer());
+    std::vector<uint8_t> stored0 (4096);
+    h.processor->pluginSettings.getStoredPreset (0, stored0.data());
+    EXPECT_NE (stored0, h.editBuffer());
+
+    // The synthesizer is plugged in: it gets the edit buffer.
+    h.plugIn();
+    seconds (2);
+    ASSERT_TRUE (h.link.outputOpened.load());
+    EXPECT_EQ (h.sim.currentPatch(), h.editBuffer());
 }
