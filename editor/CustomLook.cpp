@@ -352,13 +352,43 @@ CustomLook::LabelText CustomLook::fittedLabelText (juce::Label& label)
 
     // A vertical bar too narrow for its value writes it along its length.
     auto* bar = barSliderOf (label);
+    LabelText result { choice.text, TextFit::fontFor (font, choice), area, false, choice.fits };
     if (! choice.fits && bar != nullptr && bar->getSliderStyle() == juce::Slider::LinearBarVertical)
     {
         const auto along = TextFit::choose (font, label.getText(), area.getHeight(), area.getWidth());
         if (along.fits)
-            return { along.text, TextFit::fontFor (font, along), area, true, true };
+            result = { along.text, TextFit::fontFor (font, along), area, true, true };
     }
-    return { choice.text, TextFit::fontFor (font, choice), area, false, choice.fits };
+
+    // A bar filled from its foot writes its value beside the fill's top edge, above it where
+    // there is room, else just inside the fill: never across the edge, where half the text
+    // would stand on either colour.
+    if (bar != nullptr && bar->getSliderStyle() == juce::Slider::LinearBarVertical && style != 1)
+    {
+        const float needed = juce::jmin (area.getHeight(), 2.0f + (result.upwards ? result.font.getStringWidthFloat (result.text)
+                                                                                   : result.font.getHeight()));
+        const float edge = barFillArea (*bar).getY() - (float) label.getY();
+        const float top = edge - area.getY() >= needed ? edge - needed : juce::jmin (edge, area.getBottom() - needed);
+        result.area = { area.getX(), top, area.getWidth(), needed };
+    }
+    return result;
+}
+
+juce::Rectangle<float> CustomLook::barFillArea (juce::Slider& slider)
+{
+    // As drawLinearSlider fills it, in the slider's coordinates.
+    const auto r = slider.getLookAndFeel().getSliderLayout (slider).sliderBounds.toFloat();
+    const float pos = slider.getPositionOfValue (slider.getValue());
+    if (slider.getSliderStyle() == juce::Slider::LinearBar)
+        return { r.getX(), r.getY() + 0.5f, pos - r.getX(), r.getHeight() - 1.0f };
+
+    auto* look = dynamic_cast<CustomLook*> (&slider.getLookAndFeel());
+    if (look == nullptr || look->style != 1)
+        return { r.getX() + 0.5f, pos, r.getWidth() - 1.0f, r.getBottom() - pos };
+
+    const float middle = r.getY() + r.getHeight() * 0.5f;
+    return slider.getValue() < 0.0 ? juce::Rectangle<float> (r.getX() + 0.5f, middle, r.getWidth() - 1.0f, pos - middle)
+                                   : juce::Rectangle<float> (r.getX() + 0.5f, pos, r.getWidth() - 1.0f, middle - pos);
 }
 
 void CustomLook::drawLabel (juce::Graphics& g, juce::Label& label)
@@ -372,20 +402,48 @@ void CustomLook::drawLabel (juce::Graphics& g, juce::Label& label)
     g.fillAll (label.findColour (juce::Label::backgroundColourId));
     const float alpha = label.isEnabled() ? 1.0f : 0.5f;
     const auto t = fittedLabelText (label);
-    g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
     g.setFont (t.font);
 
-    if (t.upwards)
+    auto drawText = [&]
     {
-        const auto c = t.area.getCentre();
-        juce::Graphics::ScopedSaveState state (g);
-        g.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, c.x, c.y));
-        const auto turned = juce::Rectangle<float> (t.area.getHeight(), t.area.getWidth()).withCentre (c);
-        g.drawText (t.text, turned, juce::Justification::centred, false);
+        if (t.upwards)
+        {
+            const auto c = t.area.getCentre();
+            juce::Graphics::ScopedSaveState state (g);
+            g.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, c.x, c.y));
+            const auto turned = juce::Rectangle<float> (t.area.getHeight(), t.area.getWidth()).withCentre (c);
+            g.drawText (t.text, turned, juce::Justification::centred, false);
+        }
+        else
+        {
+            g.drawText (t.text, t.area, label.getJustificationType(), false);
+        }
+    };
+
+    if (auto* bar = barSliderOf (label))
+    {
+        // A bar's value stands over the bar's edge as often as not: each part of the text
+        // takes the colour that reads on what is behind it, the page or the bar's fill.
+        const auto fill = (barFillArea (*bar) - label.getPosition().toFloat()).getSmallestIntegerContainer();
+        const auto fillColour = bar->getValue() < 0.0 && style == 1 ? juce::Colour (negativeBarColour)
+                                                                    : bar->findColour (juce::Slider::trackColourId);
+        {
+            juce::Graphics::ScopedSaveState state (g);
+            g.excludeClipRegion (fill);
+            g.setColour (findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
+            drawText();
+        }
+        {
+            juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (fill);
+            g.setColour (fillColour.contrasting (1.0f).withMultipliedAlpha (alpha));
+            drawText();
+        }
     }
     else
     {
-        g.drawText (t.text, t.area, label.getJustificationType(), false);
+        g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
+        drawText();
     }
 
     g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha));

@@ -53,6 +53,8 @@ public:
         bool fits = false;
     };
     static bool drawsFitted (const juce::Label&);
+    // The part of a bar slider that its fill covers (slider coordinates).
+    static juce::Rectangle<float> barFillArea (juce::Slider&);
     LabelText fittedLabelText (juce::Label&);
 
     // Corner radii as the drawing uses them (exposed for the look's tests and for widgets

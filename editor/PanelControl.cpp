@@ -9,30 +9,7 @@ namespace
 constexpr int lfoxFrequencyControl = 46;
 const juce::Identifier currentPresetProperty ("kelvoCurrentPreset");
 
-using PanelArtwork::ButtonState;
-
 bool isWaveformControl (int number) noexcept { return number == 45 || number == 48; }
-
-// Normal, over and down images of a set; a normal image that cannot be built reads
-// "Image N/A!", a missing over or down image is left out.
-struct ImageSet
-{
-    std::unique_ptr<juce::Drawable> normal, over, down;
-
-    explicit ImageSet (const char* set)
-        : normal (PanelArtwork::createButtonImage (set, ButtonState::normal)),
-          over (PanelArtwork::createButtonImage (set, ButtonState::over)),
-          down (PanelArtwork::createButtonImage (set, ButtonState::down))
-    {
-        if (normal == nullptr)
-            normal = PanelArtwork::createMissingImage ("Image N/A!");
-    }
-
-    void applyTo (juce::DrawableButton& button) const
-    {
-        button.setImages (normal.get(), over.get(), down.get(), nullptr, down.get());
-    }
-};
 } // namespace
 
 PanelControl::PanelControl (PanelPage& p, int number, juce::Rectangle<int> grid)
@@ -53,8 +30,7 @@ PanelControl::PanelControl (PanelPage& p, int number, juce::Rectangle<int> grid)
 
     if (row.extraToggle.exists())
     {
-        extraButton = std::make_unique<juce::DrawableButton> ("toggle", juce::DrawableButton::ImageFitted);
-        ImageSet (row.extraToggle.artwork).applyTo (*extraButton);
+        extraButton = std::make_unique<PanelButton> ("toggle", row.extraToggle.artwork);
         extraButton->setTooltip (row.extraToggle.tooltip);
         extraButton->addListener (this);
         extraButton->setClickingTogglesState (true);
@@ -70,14 +46,14 @@ PanelControl::PanelControl (PanelPage& p, int number, juce::Rectangle<int> grid)
 
     // The select button.
     {
-        ImageSet images (row.artwork);
-        selectButton = std::make_unique<juce::DrawableButton> ("button", juce::DrawableButton::ImageFitted);
+        selectButton = std::make_unique<PanelButton> ("button", row.artwork);
         selectButton->addListener (this);
         selectButton->setClickingTogglesState (true);
         if (number == 1 || number == 34)
             selectButton->setToggleState (true, juce::dontSendNotification);
-        images.applyTo (*selectButton);
-        buttonImage = std::move (images.normal);
+        buttonImage = PanelArtwork::createButtonImage (row.artwork, PanelArtwork::ButtonState::normal);
+        if (buttonImage == nullptr)
+            buttonImage = PanelArtwork::createMissingImage ("Image N/A!");
         parent.addAndMakeVisible (*selectButton);
 
         const int group = (row.kind == objectKnob || row.kind == levelKnob) ? objectGroup
@@ -181,6 +157,9 @@ std::unique_ptr<CustomSlider> PanelControl::makeKnob()
 
 namespace
 {
+// The smallest second knob of a modulation control: a face of 6 pixels' radius.
+constexpr float smallestSecondKnob = 20.0f;
+
 // The width a panel combo box needs so that each of its items reads in full (or, where the
 // full texts cannot fit within `widest`, in short form) at the smallest font: the label inside
 // sits 1 pixel in from each edge and keeps 3 pixels left and 4 right clear of its text.
@@ -277,18 +256,23 @@ void PanelControl::layout (juce::Rectangle<int> area)
 
         case modulationAmount:
         {
-            // The second knob keeps clear of the box above it; the two knobs' round faces
-            // (which alone, with two pixels around, take the mouse) keep clear of each other.
-            const float secondSize = juce::jmin (0.28f * s, 2.0f * (0.13f * ch) - 2.0f);
-            place (secondKnob.get(), secondSize, secondSize, cx + 0.45f * cw, cy - 0.0625f * ch);
+            place (optionCombo.get(), comboWidth (optionCombo.get(), 12.0f * cw / 15.0f, widest), 0.24f * ch,
+                   cx + cw / 10.0f, cy - 0.3125f * ch);
+            place (selectButton.get(), cw, 5.0f * ch / 30.0f, cx, cy + 0.3125f * ch);
+
+            // The second knob keeps clear of the box above it, but shrinks for it no further
+            // than to a face of 6 pixels' radius: where it needs the room it moves down, out of
+            // the box's way. The two knobs' round faces (which alone, with two pixels around,
+            // take the mouse) keep clear of each other: the first knob gives way.
+            const float clearOfBox = 2.0f * (0.13f * ch) - 2.0f;
+            const float secondSize = (float) (int) juce::jmax (smallestSecondKnob, juce::jmin (0.28f * s, clearOfBox));
+            const float secondY = juce::jmax (cy - 0.0625f * ch, (float) optionCombo->getBottom() + 1.0f + secondSize / 2.0f);
+            place (secondKnob.get(), secondSize, secondSize, cx + 0.45f * cw, secondY);
             placeKnob (knob.get(), 0.45f * s, cy - 0.0625f * ch + ch / 12.0f, cy - 0.1925f * ch, cy + 0.3125f * ch - ch / 12.0f);
             const auto apart = knob->getBounds().getCentre().toFloat().getDistanceFrom (secondKnob->getBounds().getCentre().toFloat());
             const float secondGrab = CustomSlider::grabRadius (secondKnob->getWidth(), secondKnob->getHeight());
             if (const float most = 2.0f * (apart - secondGrab - 1.0f + 2.0f); (float) knob->getWidth() > most)
                 place (knob.get(), most, most, (float) knob->getBounds().getCentreX(), (float) knob->getBounds().getCentreY());
-            place (optionCombo.get(), comboWidth (optionCombo.get(), 12.0f * cw / 15.0f, widest), 0.24f * ch,
-                   cx + cw / 10.0f, cy - 0.3125f * ch);
-            place (selectButton.get(), cw, 5.0f * ch / 30.0f, cx, cy + 0.3125f * ch);
             break;
         }
 

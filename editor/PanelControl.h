@@ -4,6 +4,7 @@
 
 #include "ControlBinding.h"
 #include "CustomSlider.h"
+#include "PanelButton.h"
 #include "PanelControlSpecs.h"
 
 #include <memory>
@@ -59,12 +60,12 @@ public:
     PanelLayoutKind getLayoutKind() const noexcept { return layoutKind; }
     juce::Rectangle<int> getGridBounds() const noexcept { return gridBounds; }
 
-    juce::DrawableButton& getSelectButton() noexcept { return *selectButton; }
+    PanelButton& getSelectButton() noexcept { return *selectButton; }
     CustomSlider* getKnob() noexcept { return knob.get(); }
     CustomSlider* getSecondKnob() noexcept { return secondKnob.get(); }
     juce::ComboBox* getOptionCombo() noexcept { return optionCombo.get(); }
     juce::ComboBox* getSecondCombo() noexcept { return secondCombo.get(); }
-    juce::DrawableButton* getExtraButton() noexcept { return extraButton.get(); }
+    PanelButton* getExtraButton() noexcept { return extraButton.get(); }
 
     static constexpr int objectGroup = 1;
     static constexpr int pageGroup = 2;
@@ -74,13 +75,13 @@ private:
     PanelLayoutKind layoutKind = objectKnob;
     ControlBinding bindings[5] { ControlBinding (0), ControlBinding (1), ControlBinding (2),
                                  ControlBinding (3), ControlBinding (4) };
-    std::unique_ptr<juce::DrawableButton> selectButton;
+    std::unique_ptr<PanelButton> selectButton;
     std::unique_ptr<CustomSlider> knob;
     std::unique_ptr<CustomSlider> secondKnob;
     std::unique_ptr<juce::ComboBox> optionCombo;
     std::unique_ptr<juce::ComboBox> secondCombo;
     std::unique_ptr<juce::Drawable> buttonImage;
-    std::unique_ptr<juce::DrawableButton> extraButton;
+    std::unique_ptr<PanelButton> extraButton;
     PanelPage& page;
     juce::Rectangle<int> gridBounds;
     int controlNumber;

@@ -6,7 +6,7 @@ namespace TextFit
 {
 namespace
 {
-// Short forms of the option texts that are too long for the boxes of the small window sizes.
+// Short forms of the option texts and button words that are too long for the boxes of the small window sizes.
 // Texts already as short as the synthesizer's own screen writes them have none.
 const std::map<juce::String, juce::String>& shortForms()
 {
@@ -23,6 +23,8 @@ const std::map<juce::String, juce::String>& shortForms()
         { "POLE-5", "P5" }, { "POLE-6", "P6" }, { "NOISE", "NSE" }, { "NORMAL", "NORM" }, { "BOOST", "BST" },
         { "WHITE", "WHT" }, { "PINK", "PNK" }, { "FIRST", "1ST" }, { "EVERY", "EVR" }, { "HIGH", "HI" },
         { "MIDDLE", "MID" }, { "LINEAR", "LIN" }, { "SQUARE", "SQR" },
+        // words on the panel's buttons
+        { "PRESET", "PRE" }, { "1-SHOT", "1SHOT" },
     };
     return forms;
 }

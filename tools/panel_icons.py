@@ -292,26 +292,27 @@ def square_button(pictogram, state):
     return svg(w, h + 10, spacer + body)
 
 
-def wide_button(pictogram, word, state, w=100, h=22):
-    """A bar-shaped cap: the drawing at the left, the word centred in the rest, as large as
-    the height allows and never wider than its room."""
+def wide_button(pictogram, state, w=100, h=22):
+    """A bar-shaped cap with the drawing at its left. The editor writes the control's word
+    in the room to the right of the drawing (from x = h + 1 to w - 5) with a real font, so
+    that the word reads at every window size; where a small window leaves the word too
+    little room beside the drawing, the editor shows the plain cap with the word alone."""
     colour = STATES[state][4]
     body = defs(state) + cap(w, h, state, 5) + shine(w, h, state, 5)
-    icon = h - 6
-    body += placed(pictogram, colour, 4, 3, icon)
-    room_left = 4 + icon + 3
-    room = w - room_left - 5
-    size = min(h * 0.62, 14.0)
-    size = min(size, size * room / max(text_width(word, size), 1))
-    body += fill(text_path(word, room_left + room / 2, h / 2 + size * 0.36, size), colour)
+    body += placed(pictogram, colour, 4, 3, h - 6)
     return svg(w, h, body)
 
 
+def plain_cap(state, w=100, h=22):
+    """The bar-shaped cap without a drawing, stretched by the editor to its button."""
+    return svg(w, h, defs(state) + cap(w, h, state, 5) + shine(w, h, state, 5))
+
+
 def preset_button(number, state):
+    """The preset number; the editor writes the word above it (from y = 2 to 15)."""
     w, h = 30, 40
     colour = STATES[state][4]
     body = defs(state) + cap(w, h, state, 6) + shine(w, h, state, 6)
-    body += fill(text_path("PRESET", w / 2, 10.5, 6.2), colour)
     body += fill(text_path(str(number), w / 2, 33, 21), colour)
     return svg(w, h, body)
 
@@ -340,20 +341,16 @@ SQUARE_SETS = {
     "resonance": pic_resonance, "highpass": pic_highpass, "feedback": pic_feedback,
 }
 
+# The words of these sets are the editor's (PanelArtwork.cpp).
 WIDE_SETS = {
-    "mod_note": (pic_note, "NOTE"), "mod_velocity": (pic_velocity, "VELOCITY"),
-    "mod_m1": (pic_modulation, "M1"), "mod_m2": (pic_modulation, "M2"),
-    "mod_m3": (pic_modulation, "M3"), "mod_m4": (pic_modulation, "M4"),
-    "waveform": (pic_waves, "WAVE"), "lfo_rate": (pic_rate, "RATE"),
-    "eg_delay": (pic_envelope("delay"), "DELAY"), "eg_attack": (pic_envelope("attack"), "ATTACK"),
-    "eg_decay": (pic_envelope("decay"), "DECAY"), "eg_sustain": (pic_envelope("sustain"), "SUSTAIN"),
-    "eg_release": (pic_envelope("release"), "RELEASE"),
+    "mod_note": pic_note, "mod_velocity": pic_velocity,
+    "mod_m1": pic_modulation, "mod_m2": pic_modulation, "mod_m3": pic_modulation, "mod_m4": pic_modulation,
+    "waveform": pic_waves, "lfo_rate": pic_rate,
+    "eg_delay": pic_envelope("delay"), "eg_attack": pic_envelope("attack"), "eg_decay": pic_envelope("decay"),
+    "eg_sustain": pic_envelope("sustain"), "eg_release": pic_envelope("release"),
 }
 
-TOGGLE_SETS = {
-    "single_shot": (pic_single_shot, "1-SHOT"), "eg_repeat": (pic_repeat, "REPEAT"),
-    "eg_restart": (pic_restart, "RESTART"),
-}
+TOGGLE_SETS = {"single_shot": pic_single_shot, "eg_repeat": pic_repeat, "eg_restart": pic_restart}
 
 TITLES = ["OSC 1", "OSC 2", "OSC 3", "MIXER", "LPF 1", "HPF", "LPF 2", "OUTPUT",
           "MODULATION", "LFO 1-4", "LFO", "ENVELOPE"]
@@ -364,11 +361,11 @@ def main():
     for state in STATES:
         for name, pictogram in SQUARE_SETS.items():
             files["%s_%s.svg" % (name, state)] = square_button(pictogram, state)
-        for name, (pictogram, word) in WIDE_SETS.items():
-            files["%s_%s.svg" % (name, state)] = \
-                wide_button(pictogram, word, state)
-        for name, (pictogram, word) in TOGGLE_SETS.items():
-            files["%s_%s.svg" % (name, state)] = wide_button(pictogram, word, state, 84, 26)
+        for name, pictogram in WIDE_SETS.items():
+            files["%s_%s.svg" % (name, state)] = wide_button(pictogram, state)
+        for name, pictogram in TOGGLE_SETS.items():
+            files["%s_%s.svg" % (name, state)] = wide_button(pictogram, state, 84, 26)
+        files["plain_cap_%s.svg" % state] = plain_cap(state)
         for i in range(1, 6):
             files["preset%d_%s.svg" % (i, state)] = preset_button(i, state)
     for i, text in enumerate(TITLES, 1):
