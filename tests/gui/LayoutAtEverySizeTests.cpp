@@ -4,6 +4,7 @@
 #include "MIDIComms.h"
 #include "MainComponent.h"
 #include "PatchPatternSequence.h"
+#include "PanelButton.h"
 #include "PanelControl.h"
 #include "PanelGraphic.h"
 #include "PanelGrid.h"
@@ -166,6 +167,87 @@ juce::Rectangle<float> shownArea (juce::Component& c)
     return (painted + c.getPosition()).toFloat();
 }
 
+// The words on the panel's buttons: each reads at the smallest font or larger, in full or in
+// its short form, inside its cap.
+void buttonWordsRead (MainComponent& page, const juce::String& where)
+{
+    static const struct { int control; bool toggle; const char* word; } words[] = {
+        { 34, false, "PRESET" }, { 35, false, "PRESET" }, { 36, false, "PRESET" }, { 37, false, "PRESET" }, { 38, false, "PRESET" },
+        { 39, false, "NOTE" }, { 40, false, "VELOCITY" }, { 41, false, "M1" }, { 42, false, "M2" }, { 43, false, "M3" }, { 44, false, "M4" },
+        { 45, false, "WAVE" }, { 45, true, "1-SHOT" }, { 46, false, "RATE" }, { 48, false, "WAVE" }, { 48, true, "1-SHOT" }, { 49, false, "RATE" },
+        { 51, false, "DELAY" }, { 52, false, "ATTACK" }, { 53, false, "DECAY" }, { 53, true, "REPEAT" }, { 54, false, "SUSTAIN" },
+        { 54, true, "RESTART" }, { 55, false, "RELEASE" },
+    };
+    for (const auto& w : words)
+    {
+        auto& control = page.getControl (w.control);
+        auto* button = w.toggle ? control.getExtraButton() : &control.getSelectButton();
+        ASSERT_NE (button, nullptr) << w.control;
+        const auto& shown = button->getWord();
+        const auto what = where + ": control " + juce::String (w.control) + " '" + shown.text + "' "
+                        + juce::String (shown.font.getHeight()) + " px in " + shown.area.toString();
+        EXPECT_EQ (button->getFullWord(), w.word) << what;
+        EXPECT_TRUE (shown.text == w.word || shown.text == TextFit::shortForm (w.word)) << what;
+        EXPECT_TRUE (shown.fits) << what;
+        EXPECT_GE (shown.font.getHeight(), TextFit::minimumHeight) << what;
+        EXPECT_LE (shown.font.getStringWidthFloat (shown.text), shown.area.getWidth() + 0.01f) << what;
+        const auto cap = button->getImageBounds();
+        EXPECT_TRUE (shown.area.getX() >= cap.getX() && shown.area.getRight() <= cap.getRight()
+                     && button->getLocalBounds().toFloat().contains (shown.area.withX (cap.getX()).withWidth (1.0f))) << what;
+    }
+}
+
+// Both knobs of each modulation control show a face of at least 6 pixels' radius.
+void modulationKnobsShow (MainComponent& page, const juce::String& where)
+{
+    for (int n = 39; n <= 44; ++n)
+        for (auto* knob : { page.getControl (n).getKnob(), page.getControl (n).getSecondKnob() })
+            EXPECT_GE (CustomLook::knobRadius (knob->getWidth(), knob->getHeight()), 6) << where << ": control " << n << " " << describe (*knob);
+}
+
+// A controller slider's value never stands across the fill's edge, and contrasts with what is
+// behind it on whichever side it stands (the page or the fill).
+void sliderValuesRead (HoldingWindowComponent& window, MainComponent& page, const juce::String& where)
+{
+    for (int k = 0; k < 4; ++k)
+    {
+        auto& slider = page.getControllerSlider (k);
+        juce::Label* valueBox = nullptr;
+        for (auto* child : slider.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                valueBox = label;
+        ASSERT_NE (valueBox, nullptr);
+        for (double value : { 0.0, 63.0, 127.0 })
+        {
+            slider.setValue (value, juce::dontSendNotification);
+            const auto what = where + ": slider " + juce::String (k) + " at " + juce::String (value);
+            auto& look = dynamic_cast<CustomLook&> (slider.getLookAndFeel());
+            const auto text = look.fittedLabelText (*valueBox);
+            const float edge = CustomLook::barFillArea (slider).getY();
+            EXPECT_TRUE (text.area.getBottom() <= edge + 0.5f || text.area.getY() >= edge - 0.5f) << what << " " << text.area.toString();
+
+            // The text's pixels: what differs between the slider drawn with and without it.
+            const auto area = window.getLocalArea (&slider, slider.getLocalBounds().reduced (1));
+            const auto withText = window.createComponentSnapshot (area, true, 1.0f);
+            const auto original = valueBox->getText();
+            valueBox->setText ({}, juce::dontSendNotification);
+            const auto without = window.createComponentSnapshot (area, true, 1.0f);
+            valueBox->setText (original, juce::dontSendNotification);
+            float most[2] = { 0.0f, 0.0f }; // above the fill, on it
+            for (int y = 0; y < withText.getHeight(); ++y)
+                for (int x = 0; x < withText.getWidth(); ++x)
+                {
+                    const float d = std::abs (withText.getPixelAt (x, y).getPerceivedBrightness() - without.getPixelAt (x, y).getPerceivedBrightness());
+                    auto& m = most[(float) (y + 1) >= edge ? 1 : 0];
+                    m = juce::jmax (m, d);
+                }
+            for (float m : most)
+                EXPECT_TRUE (m < 0.05f || m > 0.5f) << what << ": text differs from what is behind it by only " << m;
+        }
+        slider.setValue (63.0, juce::dontSendNotification);
+    }
+}
+
 // The section titles: each box spans its drawing with a gap on both sides (so the line it
 // sits on stops short of the letters), and no widget covers a title.
 void titlesStandClear (MainComponent& page, const juce::String& where)
@@ -216,6 +298,10 @@ TEST_F (EditorTest, EveryPageFitsAtEveryWindowSize)
             check.textsFit (page);
         }
         titlesStandClear (*w.getEditPage(), "size " + juce::String (size));
+        w.getTabs()->setCurrentTabIndex (0);
+        buttonWordsRead (*w.getEditPage(), "size " + juce::String (size));
+        modulationKnobsShow (*w.getEditPage(), "size " + juce::String (size));
+        sliderValuesRead (w, *w.getEditPage(), "size " + juce::String (size));
 
         // The keys' names: some are shown, and none on a key that a scroll button covers.
         {
