@@ -282,6 +282,7 @@ void MIDIProcessor::runRequest (int kind)
             // A program change carries 7 bits, and the number becomes a SysEx header byte of
             // every later patch send: keep only what the synthesizer was told.
             currentPatchNumber.store (byte & 0x7F);
+            presetChoiceAtProgramChange = getPluginSettings().getPresetChoiceCount();
             if (! sendProgramChange (byte & 0x7F) && ! sendCommand ("get patch cmd", 20, 0))
                 takingOverProgramPatch = true;
             break;
@@ -460,10 +461,20 @@ void MIDIProcessor::parseReply (uint8_t command, std::vector<uint8_t>& transfer)
                     // preset keeps what the user stored.
                     takingOverProgramPatch = false;
                     kind = DeliveryKind::none;
-                    if (isValidPatchRecord (data))
+                    auto& settings = getPluginSettings();
+                    const auto chosenAt = presetChoiceAtProgramChange;
+                    // Checked under the store's lock, so no preset can be chosen between the
+                    // check and the copy.
+                    const bool taken = isValidPatchRecord (data)
+                                       && settings.withCurrentEditBuffer ([data, &settings, chosenAt] (uint8_t* patch)
+                                          {
+                                              if (settings.getPresetChoiceCount() != chosenAt)
+                                                  return false;
+                                              std::copy (data, data + PluginSettings::patchSize, patch);
+                                              return true;
+                                          });
+                    if (taken)
                     {
-                        getPluginSettings().withCurrentEditBuffer ([data] (uint8_t* patch)
-                                                                   { std::copy (data, data + PluginSettings::patchSize, patch); });
                         lastSentPatchCrc.store (readU32At (data, 4));
                         statusResendCount = 0;
                         requestRefresh();

@@ -165,6 +165,10 @@ protected:
     // program: the link has asked for it and takes the reply into the edit buffer, and until
     // then a status reply that differs is no reason to send the edit buffer back (worker only).
     bool takingOverProgramPatch = false;
+    // The preset store's choice count when that program change went out: a preset chosen since
+    // (by the host, the preset box or a state restore) is the newer choice, and the patch
+    // that arrives after it is not taken into its edit buffer (worker only).
+    uint32_t presetChoiceAtProgramChange = 0;
 
     // The last share shown by showSendProgress, -1 when none is shown (message thread).
     int shownSendPercent = -1;

@@ -1075,3 +1075,65 @@ TEST_F (LinkEndToEnd, ARequestsReplyWaitsForTheScreenshotBeforeItToBeHandedOver)
     EXPECT_EQ (h.editBuffer(), incoming);
     EXPECT_EQ (h.link.getStatusText (0), "Received patch");
 }
+
+// After a program change of the editor's own, the synthesizer's patch is on the cable for a
+// second or more. A preset chosen meanwhile, by the host, the preset box or a state restore,
+// is the newer choice: the patch that arrives after it must not land in its edit buffer, and
+// the synthesizer ends on the chosen preset's edits.
+TEST_F (LinkEndToEnd, APresetChosenWhileAProgramsPatchIsOnItsWayKeepsItsEdits)
+{
+    struct Case
+    {
+        const char* name;
+        void (*choose) (LinkHarness&, const juce::MemoryBlock& state);
+    };
+    const Case cases[] = {
+        { "host program change", [] (LinkHarness& l, const juce::MemoryBlock&) { l.processor->setCurrentProgram (2); } },
+        { "preset box", [] (LinkHarness& l, const juce::MemoryBlock&)
+          { ASSERT_TRUE (l.link.queueRequestWithByte (RequestKind::loadPreset, 2)); } },
+        { "state restore", [] (LinkHarness& l, const juce::MemoryBlock& state)
+          { l.processor->setStateInformation (state.getData(), (int) state.getSize()); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        LinkHarness l;
+        l.connect();
+        auto& settings = l.processor->pluginSettings;
+
+        // Preset 3 (index 2) holds an edit not yet stored; a project is saved with it in use.
+        settings.selectPreset (2);
+        settings.withCurrentEditBuffer ([] (uint8_t* p) { p[300] ^= 0x5A; stampPatchHeader (p); });
+        const auto edited = l.editBuffer();
+        const auto stored = l.storedPreset();
+        juce::MemoryBlock state;
+        l.processor->getStateInformation (state);
+        settings.selectPreset (0);
+
+        l.link.sendRate = 3125;
+        l.replyBytesPerSecond = 3125;
+        auto runFor = [&l] (uint32_t ms)
+        {
+            for (uint32_t t = 0; t < ms; t += 10)
+            {
+                l.pass();
+                if (t % 40 == 0)
+                    l.tick();
+                l.clock.advance (10);
+            }
+        };
+
+        // PRESET 5: the synth is asked for program 4's patch, which then takes over 1 s to come.
+        ASSERT_TRUE (l.link.queueRequestWithByte (RequestKind::programChange, 4));
+        runFor (200);
+        ASSERT_EQ (l.sim.currentProgram(), 4);
+        c.choose (l, state);
+        runFor (10000);
+
+        EXPECT_EQ (settings.getCurrentPresetIndex(), 2);
+        EXPECT_TRUE (l.editBuffer() == edited);
+        EXPECT_TRUE (l.storedPreset() == stored);
+        EXPECT_TRUE (l.sim.currentPatch() == edited);
+    }
+}
