@@ -283,6 +283,7 @@ void MIDIProcessor::runRequest (int kind)
             // every later patch send: keep only what the synthesizer was told.
             currentPatchNumber.store (byte & 0x7F);
             presetChoiceAtProgramChange = getPluginSettings().getPresetChoiceCount();
+            programPatchOutdated = false;
             if (! sendProgramChange (byte & 0x7F) && ! sendCommand ("get patch cmd", 20, 0))
                 takingOverProgramPatch = true;
             break;
@@ -313,6 +314,8 @@ void MIDIProcessor::runRequest (int kind)
 
 void MIDIProcessor::sendEditBuffer()
 {
+    if (takingOverProgramPatch)
+        programPatchOutdated = true;
     getPluginSettings().getEditBuffer (patchBuffer.data());
     sendPatchToCurrent (currentPatchNumber.load(), patchBuffer.data());
 }
@@ -465,7 +468,7 @@ void MIDIProcessor::parseReply (uint8_t command, std::vector<uint8_t>& transfer)
                     const auto chosenAt = presetChoiceAtProgramChange;
                     // Checked under the store's lock, so no preset can be chosen between the
                     // check and the copy.
-                    const bool taken = isValidPatchRecord (data)
+                    const bool taken = ! programPatchOutdated && isValidPatchRecord (data)
                                        && settings.withCurrentEditBuffer ([data, &settings, chosenAt] (uint8_t* patch)
                                           {
                                               if (settings.getPresetChoiceCount() != chosenAt)
@@ -743,6 +746,7 @@ void MIDIProcessor::resetProtocolState()
     lastStatusPollTime = 0;
     editBufferCrcAtPoll = 0;
     takingOverProgramPatch = false;
+    programPatchOutdated = false;
     shownSendPercent = -1;
 }
 

@@ -169,6 +169,9 @@ protected:
     // (by the host, the preset box or a state restore) is the newer choice, and the patch
     // that arrives after it is not taken into its edit buffer (worker only).
     uint32_t presetChoiceAtProgramChange = 0;
+    // The edit buffer went to the synthesizer after that program change: the synthesizer plays
+    // it now, and the program's patch that arrives is no longer the one in use (worker only).
+    bool programPatchOutdated = false;
 
     // The last share shown by showSendProgress, -1 when none is shown (message thread).
     int shownSendPercent = -1;

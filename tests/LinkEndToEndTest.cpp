@@ -1079,20 +1079,26 @@ TEST_F (LinkEndToEnd, ARequestsReplyWaitsForTheScreenshotBeforeItToBeHandedOver)
 // After a program change of the editor's own, the synthesizer's patch is on the cable for a
 // second or more. A preset chosen meanwhile, by the host, the preset box or a state restore,
 // is the newer choice: the patch that arrives after it must not land in its edit buffer, and
-// the synthesizer ends on the chosen preset's edits.
+// the synthesizer ends on the chosen preset's edits. The host may even call while the click
+// still waits in the slot for the worker.
 TEST_F (LinkEndToEnd, APresetChosenWhileAProgramsPatchIsOnItsWayKeepsItsEdits)
 {
     struct Case
     {
         const char* name;
+        bool beforeTheClickRuns;
         void (*choose) (LinkHarness&, const juce::MemoryBlock& state);
     };
+    auto host = [] (LinkHarness& l, const juce::MemoryBlock&) { l.processor->setCurrentProgram (2); };
+    auto restore = [] (LinkHarness& l, const juce::MemoryBlock& state)
+    { l.processor->setStateInformation (state.getData(), (int) state.getSize()); };
     const Case cases[] = {
-        { "host program change", [] (LinkHarness& l, const juce::MemoryBlock&) { l.processor->setCurrentProgram (2); } },
-        { "preset box", [] (LinkHarness& l, const juce::MemoryBlock&)
+        { "host program change", false, host },
+        { "preset box", false, [] (LinkHarness& l, const juce::MemoryBlock&)
           { ASSERT_TRUE (l.link.queueRequestWithByte (RequestKind::loadPreset, 2)); } },
-        { "state restore", [] (LinkHarness& l, const juce::MemoryBlock& state)
-          { l.processor->setStateInformation (state.getData(), (int) state.getSize()); } },
+        { "state restore", false, restore },
+        { "host program change before the click runs", true, host },
+        { "state restore before the click runs", true, restore },
     };
 
     for (const auto& c : cases)
@@ -1126,9 +1132,12 @@ TEST_F (LinkEndToEnd, APresetChosenWhileAProgramsPatchIsOnItsWayKeepsItsEdits)
 
         // PRESET 5: the synth is asked for program 4's patch, which then takes over 1 s to come.
         ASSERT_TRUE (l.link.queueRequestWithByte (RequestKind::programChange, 4));
+        if (c.beforeTheClickRuns)
+            c.choose (l, state);
         runFor (200);
         ASSERT_EQ (l.sim.currentProgram(), 4);
-        c.choose (l, state);
+        if (! c.beforeTheClickRuns)
+            c.choose (l, state);
         runFor (10000);
 
         EXPECT_EQ (settings.getCurrentPresetIndex(), 2);
