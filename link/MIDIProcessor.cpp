@@ -185,9 +185,10 @@ void MIDIProcessor::drainMessages (ByteFifo& fifo, uint8_t* scratch, MessageSour
     const int n = fifo.read (scratch, fifo.getSize() - 1);
     forEachMidiMessage (scratch, n, [this, source] (const uint8_t* message, int length)
                         {
-                            // The once-a-second status replies say nothing about a reply that
-                            // is still coming: they must not keep a lost one's mark alive.
-                            if (source == MessageSource::synth && ! (length > 8 && message[0] == 0xF0 && message[7] == 62))
+                            // Only a reply's packets say that a reply is still coming. The
+                            // once-a-second status replies, notes played on the synthesizer, its
+                            // clock and active sensing must not keep a lost reply's mark alive.
+                            if (source == MessageSource::synth && length > 8 && message[0] == 0xF0 && message[7] != 62)
                                 lastSynthInputTime = clock.nowMs();
                             routeIncomingMessage (juce::MidiMessage (message, length), source);
                         });

@@ -568,6 +568,29 @@ TEST_F (LinkEndToEnd, ARefusedCommandWaitsForNoReplyAndALostReplyLapses)
     EXPECT_EQ (h.sentSysExWithCommand (16).size(), shots + 1);
 }
 
+TEST_F (LinkEndToEnd, ALostReplyLapsesWhileTheSynthIsPlayed)
+{
+    // Notes played on the synthesizer, its clock and active sensing come in all the while;
+    // they say nothing about a reply still coming, so a lost one lapses as in silence.
+    h.link.liveScreenshotFlag = true;
+    h.link.setShownTab (0);
+    h.simAnswers = false;
+    ASSERT_TRUE (h.link.queueRequest (RequestKind::requestPatch));
+    h.pass();
+    ASSERT_TRUE (h.link.replyOutstanding.load());
+
+    const juce::MidiMessage played[] = { juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), juce::MidiMessage::noteOff (1, 60),
+                                         juce::MidiMessage::midiClock(), juce::MidiMessage (0xFE, 0.0) };
+    for (uint32_t t = 0; t < 2 * MIDIProcessor::replyTimeoutMs; t += 100)
+    {
+        h.ports.sendToInput (LinkHarness::deviceName, played[(t / 100) % 4]);
+        h.clock.advance (100);
+        h.pass();
+    }
+    EXPECT_FALSE (h.link.replyOutstanding.load());
+    EXPECT_FALSE (h.sentSysExWithCommand (16).empty());
+}
+
 TEST_F (LinkEndToEnd, TwoInstancesKeepTheirOwnScreenshotClocks)
 {
     LinkHarness second;
