@@ -139,6 +139,9 @@ bool MIDIProcessor::postRequest (int kind, const uint8_t* payload, int length, R
     if (editorOpenNow && slot.isPending())
         return false;
 
+    if (kind == (int) RequestKind::programChange)
+        presetChoiceAtProgramPost.store (getPluginSettings().getPresetChoiceCount());
+
     if (! RequestSlot::isSlotKind (kind) || ! RequestSlot::payloadAcceptable (kind, payload, (size_t) length))
         return false;
 
@@ -283,8 +286,7 @@ void MIDIProcessor::runRequest (int kind)
             // A program change carries 7 bits, and the number becomes a SysEx header byte of
             // every later patch send: keep only what the synthesizer was told.
             currentPatchNumber.store (byte & 0x7F);
-            presetChoiceAtProgramChange = getPluginSettings().getPresetChoiceCount();
-            programPatchOutdated = false;
+            presetChoiceAtProgramChange = presetChoiceAtProgramPost.load();
             if (! sendProgramChange (byte & 0x7F) && ! sendCommand ("get patch cmd", 20, 0))
                 takingOverProgramPatch = true;
             break;
@@ -315,8 +317,6 @@ void MIDIProcessor::runRequest (int kind)
 
 void MIDIProcessor::sendEditBuffer()
 {
-    if (takingOverProgramPatch)
-        programPatchOutdated = true;
     getPluginSettings().getEditBuffer (patchBuffer.data());
     sendPatchToCurrent (currentPatchNumber.load(), patchBuffer.data());
 }
@@ -469,7 +469,7 @@ void MIDIProcessor::parseReply (uint8_t command, std::vector<uint8_t>& transfer)
                     const auto chosenAt = presetChoiceAtProgramChange;
                     // Checked under the store's lock, so no preset can be chosen between the
                     // check and the copy.
-                    const bool taken = ! programPatchOutdated && isValidPatchRecord (data)
+                    const bool taken = isValidPatchRecord (data)
                                        && settings.withCurrentEditBuffer ([data, &settings, chosenAt] (uint8_t* patch)
                                           {
                                               if (settings.getPresetChoiceCount() != chosenAt)
@@ -747,7 +747,6 @@ void MIDIProcessor::resetProtocolState()
     lastStatusPollTime = 0;
     editBufferCrcAtPoll = 0;
     takingOverProgramPatch = false;
-    programPatchOutdated = false;
     shownSendPercent = -1;
 }
 

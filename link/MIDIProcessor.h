@@ -165,13 +165,11 @@ protected:
     // program: the link has asked for it and takes the reply into the edit buffer, and until
     // then a status reply that differs is no reason to send the edit buffer back (worker only).
     bool takingOverProgramPatch = false;
-    // The preset store's choice count when that program change went out: a preset chosen since
-    // (by the host, the preset box or a state restore) is the newer choice, and the patch
-    // that arrives after it is not taken into its edit buffer (worker only).
-    uint32_t presetChoiceAtProgramChange = 0;
-    // The edit buffer went to the synthesizer after that program change: the synthesizer plays
-    // it now, and the program's patch that arrives is no longer the one in use (worker only).
-    bool programPatchOutdated = false;
+    // The preset store's choice count when that program change was clicked: a preset chosen
+    // since (by the host, even before the click ran, the preset box or a state restore) is the
+    // newer choice, and the patch that arrives after it is not taken into its edit buffer.
+    std::atomic<uint32_t> presetChoiceAtProgramPost { 0 }; // the poster's
+    uint32_t presetChoiceAtProgramChange = 0;               // worker only
 
     // The last share shown by showSendProgress, -1 when none is shown (message thread).
     int shownSendPercent = -1;
