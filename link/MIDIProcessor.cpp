@@ -139,8 +139,8 @@ bool MIDIProcessor::postRequest (int kind, const uint8_t* payload, int length, R
     if (editorOpenNow && slot.isPending())
         return false;
 
-    if (kind == (int) RequestKind::programChange)
-        presetChoiceAtProgramPost.store (getPluginSettings().getPresetChoiceCount());
+    if (kind == (int) RequestKind::programChange || kind == (int) RequestKind::requestPatch)
+        presetChoiceAtPatchPost.store (getPluginSettings().getPresetChoiceCount());
 
     if (! RequestSlot::isSlotKind (kind) || ! RequestSlot::payloadAcceptable (kind, payload, (size_t) length))
         return false;
@@ -257,7 +257,10 @@ void MIDIProcessor::runRequest (int kind)
         case (int) RequestKind::requestBulk:     sendCommand ("bulk FLASH data cmd", 12, 0); return;
         case (int) RequestKind::requestInfo:     sendCommand ("Info request", 14, 0); return;
         case (int) RequestKind::requestSetup:    sendCommand ("global setup data cmd", 15, 0); return;
-        case (int) RequestKind::requestPatch:    sendCommand ("get patch cmd", 20, 0); return;
+        case (int) RequestKind::requestPatch:
+            presetChoiceAtPatchRequest = presetChoiceAtPatchPost.load();
+            patchRequested = ! sendCommand ("get patch cmd", 20, 0);
+            return;
         case (int) RequestKind::requestPattern:  sendCommand ("get pattern cmd", 25, 0); return;
         case (int) RequestKind::requestSequence: sendCommand ("get sequence cmd", 30, 0); return;
         case (int) RequestKind::sendEditBuffer:  sendEditBuffer(); return;
@@ -286,7 +289,7 @@ void MIDIProcessor::runRequest (int kind)
             // A program change carries 7 bits, and the number becomes a SysEx header byte of
             // every later patch send: keep only what the synthesizer was told.
             currentPatchNumber.store (byte & 0x7F);
-            presetChoiceAtProgramChange = presetChoiceAtProgramPost.load();
+            presetChoiceAtPatchRequest = presetChoiceAtPatchPost.load();
             if (! sendProgramChange (byte & 0x7F) && ! sendCommand ("get patch cmd", 20, 0))
                 takingOverProgramPatch = true;
             break;
@@ -466,7 +469,7 @@ void MIDIProcessor::parseReply (uint8_t command, std::vector<uint8_t>& transfer)
                     takingOverProgramPatch = false;
                     kind = DeliveryKind::none;
                     auto& settings = getPluginSettings();
-                    const auto chosenAt = presetChoiceAtProgramChange;
+                    const auto chosenAt = presetChoiceAtPatchRequest;
                     // Checked under the store's lock, so no preset can be chosen between the
                     // check and the copy.
                     const bool taken = isValidPatchRecord (data)
@@ -486,10 +489,26 @@ void MIDIProcessor::parseReply (uint8_t command, std::vector<uint8_t>& transfer)
                 }
                 else if (tab == editTab)
                 {
-                    // On the Edit tab a received patch becomes the current preset.
+                    // On the Edit tab a received patch becomes the current preset, unless another
+                    // preset was chosen since it was asked for: it would overwrite that one.
                     kind = DeliveryKind::none;
-                    getPluginSettings().storePatch (getPluginSettings().getCurrentPresetIndex(), data);
-                    requestRefresh();
+                    auto& settings = getPluginSettings();
+                    const bool asked = patchRequested;
+                    const auto chosenAt = presetChoiceAtPatchRequest;
+                    // Under the store's (recursive) lock, as for the take-over above.
+                    const bool stored = settings.withCurrentEditBuffer ([data, &settings, asked, chosenAt] (uint8_t*)
+                    {
+                        if (asked && settings.getPresetChoiceCount() != chosenAt)
+                            return false;
+                        settings.storePatch (settings.getCurrentPresetIndex(), data);
+                        return true;
+                    });
+                    if (stored)
+                        requestRefresh();
+                    else
+                    {
+                        text = "Received patch not stored: another preset was chosen meanwhile";
+                    }
                 }
                 else if (tab != libraryTab)
                 {
@@ -545,7 +564,11 @@ void MIDIProcessor::parseReply (uint8_t command, std::vector<uint8_t>& transfer)
     if (row->clearsOutstanding)
         replyOutstanding.store (false);
     if (command == 50)
-        takingOverProgramPatch = false; // a patch that failed its checksum ends the wait too
+    {
+        // A patch that failed its checksum ends the wait too.
+        takingOverProgramPatch = false;
+        patchRequested = false;
+    }
 }
 
 void MIDIProcessor::pollScreenshot (int t)
@@ -562,6 +585,7 @@ void MIDIProcessor::pollScreenshot (int t)
     {
         replyOutstanding.store (false);
         takingOverProgramPatch = false;
+        patchRequested = false;
     }
     if (screenshotOutstanding && quietFor (lastScreenshotTime) > screenshotTimeoutMs)
         screenshotOutstanding = false;
@@ -747,6 +771,7 @@ void MIDIProcessor::resetProtocolState()
     lastStatusPollTime = 0;
     editBufferCrcAtPoll = 0;
     takingOverProgramPatch = false;
+    patchRequested = false;
     shownSendPercent = -1;
 }
 

@@ -165,11 +165,15 @@ protected:
     // program: the link has asked for it and takes the reply into the edit buffer, and until
     // then a status reply that differs is no reason to send the edit buffer back (worker only).
     bool takingOverProgramPatch = false;
-    // The preset store's choice count when that program change was clicked: a preset chosen
-    // since (by the host, even before the click ran, the preset box or a state restore) is the
-    // newer choice, and the patch that arrives after it is not taken into its edit buffer.
-    std::atomic<uint32_t> presetChoiceAtProgramPost { 0 }; // the poster's
-    uint32_t presetChoiceAtProgramChange = 0;               // worker only
+    // The preset store's choice count when the synthesizer's patch was asked for (a program
+    // change or a patch request clicked): a preset chosen since (by the host, even before the
+    // click ran, the preset box or a state restore) is the newer choice, and the patch that
+    // arrives after it goes into no preset.
+    std::atomic<uint32_t> presetChoiceAtPatchPost { 0 }; // the poster's
+    uint32_t presetChoiceAtPatchRequest = 0;              // worker only
+    // A patch request of the user's is waiting for its reply; a patch the synthesizer sends
+    // unasked is taken as before (worker only).
+    bool patchRequested = false;
 
     // The last share shown by showSendProgress, -1 when none is shown (message thread).
     int shownSendPercent = -1;

@@ -1099,12 +1099,13 @@ TEST_F (LinkEndToEnd, ARequestsReplyWaitsForTheScreenshotBeforeItToBeHandedOver)
     EXPECT_EQ (h.link.getStatusText (0), "Received patch");
 }
 
-// After a program change of the editor's own, the synthesizer's patch is on the cable for a
-// second or more. A preset chosen meanwhile, by the host, the preset box or a state restore,
-// is the newer choice: the patch that arrives after it must not land in its edit buffer, and
+// A PRESET button or "Request" asks the synthesizer for its patch, which is then on the cable
+// for a second or more: PRESET takes it into the edit buffer, "Request" stores it in the
+// preset being edited. A preset chosen meanwhile, by the host, the preset box or a state
+// restore, is the newer choice: the patch that arrives after it must land in no preset, and
 // the synthesizer ends on the chosen preset's edits. The host may even call while the click
 // still waits in the slot for the worker.
-TEST_F (LinkEndToEnd, APresetChosenWhileAProgramsPatchIsOnItsWayKeepsItsEdits)
+TEST_F (LinkEndToEnd, APresetChosenWhileTheSynthsPatchIsOnItsWayKeepsItsEdits)
 {
     struct Case
     {
@@ -1124,11 +1125,13 @@ TEST_F (LinkEndToEnd, APresetChosenWhileAProgramsPatchIsOnItsWayKeepsItsEdits)
         { "state restore before the click runs", true, restore },
     };
 
+    for (const bool presetButton : { true, false })
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.name);
+        SCOPED_TRACE (juce::String (presetButton ? "PRESET 5, " : "Request, ") + c.name);
         LinkHarness l;
         l.connect();
+        l.link.setShownTab (0);
         auto& settings = l.processor->pluginSettings;
 
         // Preset 3 (index 2) holds an edit not yet stored; a project is saved with it in use.
@@ -1139,6 +1142,7 @@ TEST_F (LinkEndToEnd, APresetChosenWhileAProgramsPatchIsOnItsWayKeepsItsEdits)
         juce::MemoryBlock state;
         l.processor->getStateInformation (state);
         settings.selectPreset (0);
+        const auto firstStored = l.storedPreset(), firstEdit = l.editBuffer();
 
         l.link.sendRate = 3125;
         l.replyBytesPerSecond = 3125;
@@ -1153,12 +1157,13 @@ TEST_F (LinkEndToEnd, APresetChosenWhileAProgramsPatchIsOnItsWayKeepsItsEdits)
             }
         };
 
-        // PRESET 5: the synth is asked for program 4's patch, which then takes over 1 s to come.
-        ASSERT_TRUE (l.link.queueRequestWithByte (RequestKind::programChange, 4));
+        if (presetButton)
+            ASSERT_TRUE (l.link.queueRequestWithByte (RequestKind::programChange, 4));
+        else
+            ASSERT_TRUE (l.link.queueRequest (RequestKind::requestPatch));
         if (c.beforeTheClickRuns)
             c.choose (l, state);
         runFor (200);
-        ASSERT_EQ (l.sim.currentProgram(), 4);
         if (! c.beforeTheClickRuns)
             c.choose (l, state);
         runFor (10000);
@@ -1167,5 +1172,13 @@ TEST_F (LinkEndToEnd, APresetChosenWhileAProgramsPatchIsOnItsWayKeepsItsEdits)
         EXPECT_TRUE (l.editBuffer() == edited);
         EXPECT_TRUE (l.storedPreset() == stored);
         EXPECT_TRUE (l.sim.currentPatch() == edited);
+        if (! presetButton)
+            EXPECT_TRUE (l.statusHistory[0].contains ("Received patch not stored: another preset was chosen meanwhile"));
+        // Nor did it land in the preset that was current at the click.
+        Bytes first (4096);
+        settings.getEditBuffer (0, first.data());
+        EXPECT_TRUE (first == firstEdit);
+        settings.selectPreset (0);
+        EXPECT_TRUE (l.storedPreset() == firstStored);
     }
 }
