@@ -180,7 +180,9 @@ int MIDIProcessor::servicePass()
 
     const bool reloadWaiting = PanelRefreshFlags::turnOver (refreshRequested, recheckModified, refreshPending,
                                                              [this] { getPluginSettings().updateModifiedFlag(); });
-    return reloadWaiting ? 10 : 500;
+    // Only an open editor's timer hands a pending reload over; without one, coming back every
+    // 10 ms would spin the worker for as long as the host keeps the editor closed.
+    return reloadWaiting && isEditorOpen() ? 10 : 500;
 }
 
 void MIDIProcessor::drainMessages (ByteFifo& fifo, uint8_t* scratch, MessageSource source)

@@ -1173,7 +1173,9 @@ TEST_F (LinkEndToEnd, APresetChosenWhileTheSynthsPatchIsOnItsWayKeepsItsEdits)
         EXPECT_TRUE (l.storedPreset() == stored);
         EXPECT_TRUE (l.sim.currentPatch() == edited);
         if (! presetButton)
+        {
             EXPECT_TRUE (l.statusHistory[0].contains ("Received patch not stored: another preset was chosen meanwhile"));
+        }
         // Nor did it land in the preset that was current at the click.
         Bytes first (4096);
         settings.getEditBuffer (0, first.data());
