@@ -283,7 +283,7 @@ void MIDIProcessor::runRequest (int kind)
             // every later patch send: keep only what the synthesizer was told.
             currentPatchNumber.store (byte & 0x7F);
             if (! sendProgramChange (byte & 0x7F) && ! sendCommand ("get patch cmd", 20, 0))
-                takingOverProgramPatch = true;
+                ++programPatchesAwaited;
             break;
 
         case (int) RequestKind::resetPage:
@@ -454,11 +454,12 @@ void MIDIProcessor::parseReply (uint8_t command, std::vector<uint8_t>& transfer)
             }
 
             case 50:
-                if (takingOverProgramPatch)
+                if (programPatchesAwaited > 0)
                 {
                     // The patch of the program just chosen becomes the edit buffer; the stored
-                    // preset keeps what the user stored.
-                    takingOverProgramPatch = false;
+                    // preset keeps what the user stored. Replies come in the order asked, so a
+                    // second program chosen before the first's patch arrived is taken over too.
+                    --programPatchesAwaited;
                     kind = DeliveryKind::none;
                     if (isValidPatchRecord (data))
                     {
@@ -500,7 +501,7 @@ void MIDIProcessor::parseReply (uint8_t command, std::vector<uint8_t>& transfer)
                 // moved since is still on its way, so the edit buffer as it was when the poll
                 // went out counts as well as the edit buffer now.
                 const auto synthCrc = ReplyTable::statusPatchCrc (data);
-                if (takingOverProgramPatch || synthCrc == editBufferCrcAtPoll || synthCrc == currentEditBufferCrc())
+                if (programPatchesAwaited > 0 || synthCrc == editBufferCrcAtPoll || synthCrc == currentEditBufferCrc())
                 {
                     statusResendCount = 0;
                 }
@@ -529,8 +530,8 @@ void MIDIProcessor::parseReply (uint8_t command, std::vector<uint8_t>& transfer)
 
     if (row->clearsOutstanding)
         replyOutstanding.store (false);
-    if (command == 50)
-        takingOverProgramPatch = false; // a patch that failed its checksum ends the wait too
+    if (command == 50 && result == ReplyTable::Check::badChecksum && programPatchesAwaited > 0)
+        --programPatchesAwaited; // a patch that failed its checksum ends its wait too
 }
 
 void MIDIProcessor::pollScreenshot (int t)
@@ -546,7 +547,7 @@ void MIDIProcessor::pollScreenshot (int t)
     if (replyOutstanding.load() && quietFor (replyOutstandingSince) >= replyTimeoutMs)
     {
         replyOutstanding.store (false);
-        takingOverProgramPatch = false;
+        programPatchesAwaited = 0;
     }
     if (screenshotOutstanding && quietFor (lastScreenshotTime) > screenshotTimeoutMs)
         screenshotOutstanding = false;
@@ -731,7 +732,7 @@ void MIDIProcessor::resetProtocolState()
     lastSynthInputTime = 0;
     lastStatusPollTime = 0;
     editBufferCrcAtPoll = 0;
-    takingOverProgramPatch = false;
+    programPatchesAwaited = 0;
     shownSendPercent = -1;
 }
 

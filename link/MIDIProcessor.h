@@ -163,8 +163,10 @@ protected:
 
     // After a program change of the editor's own, the synthesizer plays the patch of that
     // program: the link has asked for it and takes the reply into the edit buffer, and until
-    // then a status reply that differs is no reason to send the edit buffer back (worker only).
-    bool takingOverProgramPatch = false;
+    // then a status reply that differs is no reason to send the edit buffer back. One count
+    // per program change whose patch is still coming: two preset buttons clicked in quick
+    // succession bring two patches, and neither belongs in a stored preset (worker only).
+    int programPatchesAwaited = 0;
 
     // The last share shown by showSendProgress, -1 when none is shown (message thread).
     int shownSendPercent = -1;

@@ -619,6 +619,45 @@ TEST_F (EditPage, APresetButtonTakesTheSynthsPatchOverAtTheCableRate)
     EXPECT_EQ (h.storedPreset(), programPatch (1));
 }
 
+// Two preset buttons clicked in quick succession: both programs' patches come back, the
+// edit buffer ends on the second, and no stored preset takes either.
+TEST_F (EditPage, PresetButtonsClickedQuicklyOverwriteNoStoredPreset)
+{
+    h.link.sendRate = 3125;
+    h.replyBytesPerSecond = 3125;
+    std::vector<std::vector<uint8_t>> storedBefore (8, std::vector<uint8_t> (4096));
+    for (int i = 0; i < 8; ++i)
+        h.processor->pluginSettings.getStoredPreset (i, storedBefore[(size_t) i].data());
+
+    auto runFor = [this] (uint32_t ms)
+    {
+        for (uint32_t t = 0; t < ms; t += 10)
+        {
+            h.pass();
+            if (t % 40 == 0)
+                h.tick();
+            h.clock.advance (10);
+        }
+    };
+    const auto& bank = h.sim.patchBank (0);
+    const std::vector<uint8_t> program4 (bank.begin() + 4 * 4096, bank.begin() + 5 * 4096);
+
+    click (control (35).getSelectButton()); // PRESET 2
+    runFor (150);
+    click (control (38).getSelectButton()); // PRESET 5
+    runFor (8000);
+
+    EXPECT_EQ (h.sim.currentProgram(), 4);
+    EXPECT_EQ (h.editBuffer(), program4);
+    EXPECT_EQ (h.sim.currentPatch(), h.editBuffer());
+    for (int i = 0; i < 8; ++i)
+    {
+        std::vector<uint8_t> stored (4096);
+        h.processor->pluginSettings.getStoredPreset (i, stored.data());
+        EXPECT_EQ (stored, storedBefore[(size_t) i]) << "stored preset " << i;
+    }
+}
+
 TEST_F (EditPage, TheLitObjectButtonIsTheObjectThatIsEdited)
 {
     // LPF1's knob selects LPF1; OSC1's sync option is sent for OSC1 without selecting it; the
