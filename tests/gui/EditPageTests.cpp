@@ -1161,3 +1161,38 @@ TEST_F (EditPageWithoutSynth, PresetsRenameAndResetPageWork)
     ASSERT_TRUE (h.link.outputOpened.load());
     EXPECT_EQ (h.sim.currentPatch(), h.editBuffer());
 }
+
+// A click that asks the synthesizer for something cannot run without an output: it says so at
+// once and leaves nothing waiting, so choosing a preset afterwards still works.
+TEST_F (EditPageWithoutSynth, ASynthRequestSaysNoOutputAndHoldsNothing)
+{
+    RecordingAlerts* alerts = nullptr;
+    ScriptedDialogs* dialogs = nullptr;
+    scriptSeams (*window, alerts, dialogs);
+    auto* librarian = window->getLibrarianPage();
+    ASSERT_NE (librarian, nullptr);
+
+    struct Case { const char* what; std::function<void()> act; };
+    const Case cases[] = {
+        { "PRESET 3", [this] { click (control (36).getSelectButton()); } },
+        { "Request", [this] { click (page->getRequestButton()); } },
+        { "librarian request", [librarian] { librarian->requestButton.triggerClick(); } },
+    };
+    int preset = 2;
+    for (auto& c : cases)
+    {
+        alerts->shown.clear();
+        c.act();
+        dispatch();
+        seconds (1);
+        ASSERT_EQ (alerts->shown.size(), 1u) << c.what;
+        EXPECT_EQ (alerts->shown[0].second, "No synthesizer output is open") << c.what;
+        EXPECT_FALSE (h.link.isRequestPending()) << c.what;
+
+        page->getPresetBox().setSelectedId (preset + 1, juce::sendNotificationSync);
+        seconds (1);
+        EXPECT_EQ (h.processor->pluginSettings.getCurrentPresetIndex(), preset) << c.what;
+        ++preset;
+    }
+    EXPECT_FALSE (control (36).getSelectButton().getProperties().contains ("kelvoCurrentPreset"));
+}
