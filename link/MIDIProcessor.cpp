@@ -597,9 +597,11 @@ void MIDIProcessor::showSendProgress()
         if (length < sendProgressShownFromMs)
             return;
         const int percent = (int) ((uint64_t) (now - window.from) * 100 / length);
-        if (percent != shownSendPercent)
+        // Shown again before the traffic line fades: on a slow link a share can take seconds.
+        if (percent != shownSendPercent || now - shownSendPercentAt >= sendProgressRepeatMs)
         {
             shownSendPercent = percent;
+            shownSendPercentAt = now;
             setStatusText ("Sending SysEx data... " + juce::String (percent) + "%", 1);
         }
         return;
@@ -734,6 +736,7 @@ void MIDIProcessor::resetProtocolState()
     editBufferCrcAtPoll = 0;
     programPatchesAwaited = 0;
     shownSendPercent = -1;
+    shownSendPercentAt = 0;
 }
 
 void MIDIProcessor::loadSettings()

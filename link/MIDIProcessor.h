@@ -93,6 +93,10 @@ public:
     // Transfers at least this long show their progress.
     static constexpr uint32_t sendProgressShownFromMs = 1000;
 
+    // A share that has not moved is shown again this often: the editor's traffic lines fade
+    // after a little under a second without news.
+    static constexpr uint32_t sendProgressRepeatMs = 400;
+
     // Slot state (read by the editor's light and by tests).
     bool isRequestPending() const noexcept { return slot.isPending(); }
     RequestKind getPendingKind() const noexcept { return (RequestKind) slot.getKind(); }
@@ -168,8 +172,10 @@ protected:
     // succession bring two patches, and neither belongs in a stored preset (worker only).
     int programPatchesAwaited = 0;
 
-    // The last share shown by showSendProgress, -1 when none is shown (message thread).
+    // The last share shown by showSendProgress, -1 when none is shown, and when it was shown
+    // (message thread).
     int shownSendPercent = -1;
+    uint32_t shownSendPercentAt = 0;
 
     JUCE_DECLARE_NON_COPYABLE (MIDIProcessor)
 };

@@ -658,6 +658,46 @@ TEST_F (EditPage, PresetButtonsClickedQuicklyOverwriteNoStoredPreset)
     }
 }
 
+// A bank send at the cable's rate takes minutes, and its share moves less often than a
+// traffic line fades: the line shows the share all the way through and then says it is done.
+TEST_F (EditPage, ALongSendShowsItsShareAllTheWay)
+{
+    RecordingAlerts* alerts = nullptr;
+    ScriptedDialogs* dialogs = nullptr;
+    scriptSeams (*window, alerts, dialogs);
+    auto* librarian = window->getLibrarianPage();
+    ASSERT_NE (librarian, nullptr);
+    h.link.sendRate = 3125;
+    librarian->loadFactoryBank (2);
+    librarian->bankButton.triggerClick();
+    dispatch();
+    librarian->sendButton.triggerClick();
+    dispatch();
+    ASSERT_TRUE (h.link.isSendingTransfer());
+
+    const auto& line = window->getTrafficLabel (1);
+    int ticks = 0, blank = 0;
+    juce::String lastShare;
+    while (h.link.isSendingTransfer())
+    {
+        h.clock.advance (40);
+        h.pass();
+        h.tick();
+        ++ticks;
+        const auto text = line.getText();
+        if (text.contains ("Sending SysEx data... "))
+            lastShare = text;
+        else if (ticks > 2)
+            ++blank;
+    }
+    EXPECT_GT (ticks, 2000);
+    EXPECT_EQ (blank, 0) << "of " << ticks << " ticks";
+    EXPECT_TRUE (lastShare.endsWith ("99%")) << lastShare;
+    h.clock.advance (40);
+    h.tick();
+    EXPECT_TRUE (line.getText().endsWith ("SysEx data sent")) << line.getText();
+}
+
 TEST_F (EditPage, TheLitObjectButtonIsTheObjectThatIsEdited)
 {
     // LPF1's knob selects LPF1; OSC1's sync option is sent for OSC1 without selecting it; the
