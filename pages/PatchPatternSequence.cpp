@@ -471,8 +471,21 @@ void PatchPatternSequence::buttonClicked (juce::Button* button)
     }
     else if (button == &copyToSlotsButton)
     {
-        for (int i = 0; i < LibrarianSlots::patchSlotCount; ++i)
-            copyPresetToSlot (i, i);
+        auto copyAll = [this]
+        {
+            for (int i = 0; i < LibrarianSlots::patchSlotCount; ++i)
+                copyPresetToSlot (i, i);
+        };
+        // Slots that hold a received or loaded patch would be gone in one click: asked first.
+        bool held = false;
+        for (int i = 0; i < LibrarianSlots::patchSlotCount && ! held; ++i)
+            held = slots.hasMagic (RecordKind::patch, i);
+        if (held)
+        {
+            askThen (LibrarianTexts::copyAllToSlotsQuestion(), copyAll);
+            return;
+        }
+        copyAll();
     }
     else if (button == &copyToPresetsButton)
     {

@@ -181,6 +181,17 @@ protected:
 
     static void doubleClick (CustomSlider& knob) { knob.mouseDoubleClick (mouseEventOn (knob, 2)); }
 
+    // A double-click as the mouse delivers it: a first press and release, then the second
+    // press with the double-click between it and its release.
+    static void doubleClickWithPresses (CustomSlider& knob)
+    {
+        knob.mouseDown (mouseEventOn (knob, 1));
+        knob.mouseUp (mouseEventOn (knob, 1));
+        knob.mouseDown (mouseEventOn (knob, 2));
+        knob.mouseDoubleClick (mouseEventOn (knob, 2));
+        knob.mouseUp (mouseEventOn (knob, 2));
+    }
+
     void wheelOverValue (float deltaY)
     {
         page->updateValueDisplay();
@@ -988,6 +999,49 @@ TEST_F (EditPage, OneActionOneSendOverEveryControlKind)
         reloadPanel();
         EXPECT_EQ (active.getValue(), value) << a.what << ", reloaded";
     }
+}
+
+// A double-click reaches a knob after the press that selected its control, and that press
+// already sent the knob's value: where the stored value is the same, the synth gets it once.
+TEST_F (EditPage, ADoubleClickWithItsPressesSendsAnUnchangedKnobOnce)
+{
+    control (5).getSelectButton().setToggleState (true, juce::sendNotificationSync);
+    settleAndTick();
+
+    struct Knob { const char* what; CustomSlider* knob; };
+    const Knob knobs[] = {
+        { "object knob", control (2).getKnob() },         { "alternate amount", control (41).getSecondKnob() },
+        { "modulation amount", control (41).getKnob() },  { "LFOx frequency", control (46).getKnob() },
+        { "LFOx amount", control (47).getKnob() },        { "LFO frequency", control (49).getKnob() },
+        { "EG delay", control (51).getKnob() },           { "EG amount", control (56).getKnob() },
+    };
+    for (const auto& k : knobs)
+    {
+        releasePageButtons();
+        const int before = (int) k.knob->getValue();
+        h.sim.clearLog();
+
+        doubleClickWithPresses (*k.knob);
+        settleAndTick();
+
+        EXPECT_EQ (nrpnsAtSim().size(), 1u) << k.what;
+        EXPECT_EQ ((int) k.knob->getValue(), before) << k.what;
+        EXPECT_EQ (h.storedPreset(), h.editBuffer()) << k.what;
+    }
+
+    // A knob moved away from its stored value still goes back to it, and that is the last send.
+    auto& delay = *control (51).getKnob();
+    const int stored = (int) delay.getValue();
+    delay.setValue (stored + 500.0, juce::sendNotificationSync);
+    settleAndTick();
+    releasePageButtons();
+    h.sim.clearLog();
+    doubleClickWithPresses (delay);
+    settleAndTick();
+    ASSERT_FALSE (nrpnsAtSim().empty());
+    EXPECT_EQ (nrpnsAtSim().back()[2], stored);
+    EXPECT_EQ ((int) delay.getValue(), stored);
+    EXPECT_EQ (h.storedPreset(), h.editBuffer());
 }
 
 // A host restores its state while the editor is open: the panel, the preset box and the

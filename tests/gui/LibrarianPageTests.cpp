@@ -220,6 +220,37 @@ TEST_F (LibrarianPageTest, ClearingAndCopyingAllAskFirst)
     alerts->reply (true);
 }
 
+// "<-- Copy all" writes over every patch slot: slots that hold anything (a received bank, say)
+// are only replaced after a yes; empty slots are filled at once.
+TEST_F (LibrarianPageTest, CopyingAllToSlotsAsksFirstWhenTheSlotsHoldAnything)
+{
+    auto& settings = window->getSettings();
+    alerts->answer.reset();
+    click (page->bankButton);
+    page->factoryBankCombo.setSelectedId (2, juce::sendNotificationSync);
+    const auto slots = bank (RecordKind::patch);
+    ASSERT_NE (slot (RecordKind::patch, 17), storedPreset (settings, 17));
+
+    click (page->copyToSlotsButton);
+    ASSERT_EQ (alerts->asked.size(), 1u);
+    EXPECT_EQ (alerts->asked[0], "Copy all 50 plugin presets over the 50 patch slots? What the slots hold is lost.");
+    EXPECT_EQ (bank (RecordKind::patch), slots);
+    alerts->reply (false);
+    EXPECT_EQ (bank (RecordKind::patch), slots);
+
+    click (page->copyToSlotsButton);
+    alerts->reply (true);
+    EXPECT_EQ (slot (RecordKind::patch, 17), storedPreset (settings, 17));
+
+    alerts->answer = true;
+    click (page->clearSlotsButton);
+    alerts->answer.reset();
+    const auto asked = alerts->asked.size();
+    click (page->copyToSlotsButton);
+    EXPECT_EQ (alerts->asked.size(), asked);
+    EXPECT_EQ (slot (RecordKind::patch, 17), storedPreset (settings, 17));
+}
+
 TEST_F (LibrarianPageTest, CopyAllToPresetsTakesOnlyValidSlots)
 {
     auto& settings = window->getSettings();
