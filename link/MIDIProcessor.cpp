@@ -293,7 +293,7 @@ void MIDIProcessor::runRequest (int kind)
             currentPatchNumber.store (byte & 0x7F);
             presetChoiceAtPatchRequest = presetChoiceAtPatchPost.load();
             if (! sendProgramChange (byte & 0x7F) && ! sendCommand ("get patch cmd", 20, 0))
-                takingOverProgramPatch = true;
+                ++programPatchesAwaited;
             break;
 
         case (int) RequestKind::resetPage:
@@ -464,11 +464,12 @@ void MIDIProcessor::parseReply (uint8_t command, std::vector<uint8_t>& transfer)
             }
 
             case 50:
-                if (takingOverProgramPatch)
+                if (programPatchesAwaited > 0)
                 {
                     // The patch of the program just chosen becomes the edit buffer; the stored
-                    // preset keeps what the user stored.
-                    takingOverProgramPatch = false;
+                    // preset keeps what the user stored. Replies come in the order asked, so a
+                    // second program chosen before the first's patch arrived is taken over too.
+                    --programPatchesAwaited;
                     kind = DeliveryKind::none;
                     auto& settings = getPluginSettings();
                     const auto chosenAt = presetChoiceAtPatchRequest;
@@ -536,7 +537,7 @@ void MIDIProcessor::parseReply (uint8_t command, std::vector<uint8_t>& transfer)
                 // moved since is still on its way, so the edit buffer as it was when the poll
                 // went out counts as well as the edit buffer now.
                 const auto synthCrc = ReplyTable::statusPatchCrc (data);
-                if (takingOverProgramPatch || synthCrc == editBufferCrcAtPoll || synthCrc == currentEditBufferCrc())
+                if (programPatchesAwaited > 0 || synthCrc == editBufferCrcAtPoll || synthCrc == currentEditBufferCrc())
                 {
                     statusResendCount = 0;
                 }
@@ -567,9 +568,11 @@ void MIDIProcessor::parseReply (uint8_t command, std::vector<uint8_t>& transfer)
         replyOutstanding.store (false);
     if (command == 50)
     {
-        // A patch that failed its checksum ends the wait too.
-        takingOverProgramPatch = false;
+        // Any patch reply ends the user's request's wait; one that failed its checksum also
+        // ends the wait of a program's patch.
         patchRequested = false;
+        if (result == ReplyTable::Check::badChecksum && programPatchesAwaited > 0)
+            --programPatchesAwaited;
     }
 }
 
@@ -586,8 +589,8 @@ void MIDIProcessor::pollScreenshot (int t)
     if (replyOutstanding.load() && quietFor (replyOutstandingSince) >= replyTimeoutMs)
     {
         replyOutstanding.store (false);
-        takingOverProgramPatch = false;
         patchRequested = false;
+        programPatchesAwaited = 0;
     }
     if (screenshotOutstanding && quietFor (lastScreenshotTime) > screenshotTimeoutMs)
         screenshotOutstanding = false;
@@ -637,9 +640,11 @@ void MIDIProcessor::showSendProgress()
         if (length < sendProgressShownFromMs)
             return;
         const int percent = (int) ((uint64_t) (now - window.from) * 100 / length);
-        if (percent != shownSendPercent)
+        // Shown again before the traffic line fades: on a slow link a share can take seconds.
+        if (percent != shownSendPercent || now - shownSendPercentAt >= sendProgressRepeatMs)
         {
             shownSendPercent = percent;
+            shownSendPercentAt = now;
             setStatusText ("Sending SysEx data... " + juce::String (percent) + "%", 1);
         }
         return;
@@ -772,9 +777,10 @@ void MIDIProcessor::resetProtocolState()
     lastSynthInputTime = 0;
     lastStatusPollTime = 0;
     editBufferCrcAtPoll = 0;
-    takingOverProgramPatch = false;
     patchRequested = false;
+    programPatchesAwaited = 0;
     shownSendPercent = -1;
+    shownSendPercentAt = 0;
 }
 
 void MIDIProcessor::loadSettings()

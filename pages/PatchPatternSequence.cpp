@@ -540,6 +540,12 @@ void PatchPatternSequence::requestItems()
 {
     const auto request = LibrarianTransfer::requestFor (librarianMode, bankMode, getDestinationIndex());
     auto& link = owner.getMidiProcessor();
+    if (! link.outputOpened.load())
+    {
+        // It would wait in the slot for an output, and the Edit page's presets with it.
+        owner.getAlertPresenter().showAlert (RequestRefusal::title, RequestRefusal::textFor ({}, true));
+        return;
+    }
     if (! refuseIfSending() && ! link.queueRequest (request.kind, request.payload.data(), (int) request.payload.size()))
         owner.getAlertPresenter().showAlert (RequestRefusal::title, "Already busy with another MIDI request");
 }

@@ -279,7 +279,7 @@ TEST_F (LibrarianPageTest, CopyAllToPresetsTakesOnlyValidSlots)
 TEST_F (LibrarianPageTest, RequestsCarryTheKindAndTheChosenBank)
 {
     h.simAnswers = false;
-    h.link.outputOpened.store (false); // nothing runs: the request stays in the slot
+    h.link.outputOpened.store (true); // no worker pass runs here: the request stays in the slot
 
     click (page->bankButton);
     page->destinationCombo.setSelectedId (5, juce::sendNotificationSync); // "FLASH bank: 4"
@@ -328,8 +328,7 @@ TEST_F (LibrarianPageTest, RefusedClicksSayWhy)
     EXPECT_EQ (h.sim.receivedTransfers().size(), transfers + 1);
     EXPECT_FALSE (h.link.isRequestPending());
 
-    // A request while another waits in the slot.
-    h.link.outputOpened.store (false);
+    // A request while another waits in the slot (no worker pass runs here).
     click (page->requestButton);
     ASSERT_TRUE (h.link.isRequestPending());
     alerts->shown.clear();
