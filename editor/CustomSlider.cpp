@@ -13,6 +13,10 @@ void CustomSlider::mouseDown (const juce::MouseEvent& event)
 {
     mouseIsDown = true;
 
+    // Only a first press selects anew; the second press of a double-click finds the control lit.
+    if (event.getNumberOfClicks() <= 1)
+        ownerControl.knobPressBegins();
+
     if (linkedButton != nullptr)
         linkedButton->setToggleState (true, juce::sendNotification);
 

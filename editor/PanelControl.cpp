@@ -334,6 +334,8 @@ void PanelControl::sliderValueChanged (juce::Slider* slider)
         && optionCombo->getSelectedItemIndex() != 0)
         return;
 
+    sentOnPress = nullptr;
+
     if (slider == knob.get() && knob != nullptr)
     {
         sendKnobValue (*slider, bindings[0]);
@@ -416,7 +418,10 @@ void PanelControl::buttonClicked (juce::Button* button)
         else
         {
             const bool secondGrabbed = secondKnob != nullptr && secondKnob->isMouseButtonHeld();
-            page.sendActiveParameter (secondGrabbed ? bindings[1] : bindings[0]);
+            auto& sent = secondGrabbed ? bindings[1] : bindings[0];
+            page.sendActiveParameter (sent);
+            sentOnPress = &sent;
+            valueSentOnPress = sent.getValue();
         }
     }
     else if (group == 0 && button == extraButton.get())
@@ -457,6 +462,10 @@ void PanelControl::reloadSliderFromPatch (juce::Slider* slider)
     if (slider == nullptr)
         return;
 
+    auto* restored = slider == knob.get() ? &bindings[0] : slider == secondKnob.get() ? &bindings[1] : nullptr;
+    const bool pressSentIt = restored != nullptr && sentOnPress == restored && restored->getValue() == valueSentOnPress;
+    sentOnPress = nullptr;
+
     if (slider == knob.get())
         page.controlValueFromPatch (bindings[0], false);
     else if (slider == secondKnob.get())
@@ -469,6 +478,11 @@ void PanelControl::reloadSliderFromPatch (juce::Slider* slider)
         selectButton->setToggleState (true, juce::dontSendNotification);
         return;
     }
+
+    // The press that began this double-click selected the control and sent this very value:
+    // the synthesizer has it, and one double-click sends it once.
+    if (pressSentIt && restored->getValue() == valueSentOnPress)
+        return;
 
     sliderValueChanged (slider);
 }

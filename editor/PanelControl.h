@@ -40,6 +40,9 @@ public:
 
     // Re-reads a knob's binding from the stored preset and sends it, as a double-click does.
     void reloadSliderFromPatch (juce::Slider* slider);
+    // A knob's first press begins: what it sends on selecting the control is what a
+    // double-click that follows need not send again.
+    void knobPressBegins() noexcept { sentOnPress = nullptr; }
     // Turns a lit select button of the per-object and global controls off, silently.
     void releaseSelectButton();
 
@@ -76,6 +79,9 @@ private:
     ControlBinding bindings[5] { ControlBinding (0), ControlBinding (1), ControlBinding (2),
                                  ControlBinding (3), ControlBinding (4) };
     std::unique_ptr<PanelButton> selectButton;
+    // The binding and value a knob press sent when it selected this control, until a knob moves.
+    const ControlBinding* sentOnPress = nullptr;
+    int valueSentOnPress = 0;
     std::unique_ptr<CustomSlider> knob;
     std::unique_ptr<CustomSlider> secondKnob;
     std::unique_ptr<juce::ComboBox> optionCombo;

@@ -139,6 +139,9 @@ bool MIDIProcessor::postRequest (int kind, const uint8_t* payload, int length, R
     if (editorOpenNow && slot.isPending())
         return false;
 
+    if (kind == (int) RequestKind::programChange || kind == (int) RequestKind::requestPatch)
+        presetChoiceAtPatchPost.store (getPluginSettings().getPresetChoiceCount());
+
     if (! RequestSlot::isSlotKind (kind) || ! RequestSlot::payloadAcceptable (kind, payload, (size_t) length))
         return false;
 
@@ -177,7 +180,9 @@ int MIDIProcessor::servicePass()
 
     const bool reloadWaiting = PanelRefreshFlags::turnOver (refreshRequested, recheckModified, refreshPending,
                                                              [this] { getPluginSettings().updateModifiedFlag(); });
-    return reloadWaiting ? 10 : 500;
+    // Only an open editor's timer hands a pending reload over; without one, coming back every
+    // 10 ms would spin the worker for as long as the host keeps the editor closed.
+    return reloadWaiting && isEditorOpen() ? 10 : 500;
 }
 
 void MIDIProcessor::drainMessages (ByteFifo& fifo, uint8_t* scratch, MessageSource source)
@@ -185,9 +190,10 @@ void MIDIProcessor::drainMessages (ByteFifo& fifo, uint8_t* scratch, MessageSour
     const int n = fifo.read (scratch, fifo.getSize() - 1);
     forEachMidiMessage (scratch, n, [this, source] (const uint8_t* message, int length)
                         {
-                            // The once-a-second status replies say nothing about a reply that
-                            // is still coming: they must not keep a lost one's mark alive.
-                            if (source == MessageSource::synth && ! (length > 8 && message[0] == 0xF0 && message[7] == 62))
+                            // Only a reply's packets say that a reply is still coming. The
+                            // once-a-second status replies, notes played on the synthesizer, its
+                            // clock and active sensing must not keep a lost reply's mark alive.
+                            if (source == MessageSource::synth && length > 8 && message[0] == 0xF0 && message[7] != 62)
                                 lastSynthInputTime = clock.nowMs();
                             routeIncomingMessage (juce::MidiMessage (message, length), source);
                         });
@@ -253,7 +259,10 @@ void MIDIProcessor::runRequest (int kind)
         case (int) RequestKind::requestBulk:     sendCommand ("bulk FLASH data cmd", 12, 0); return;
         case (int) RequestKind::requestInfo:     sendCommand ("Info request", 14, 0); return;
         case (int) RequestKind::requestSetup:    sendCommand ("global setup data cmd", 15, 0); return;
-        case (int) RequestKind::requestPatch:    sendCommand ("get patch cmd", 20, 0); return;
+        case (int) RequestKind::requestPatch:
+            presetChoiceAtPatchRequest = presetChoiceAtPatchPost.load();
+            patchRequested = ! sendCommand ("get patch cmd", 20, 0);
+            return;
         case (int) RequestKind::requestPattern:  sendCommand ("get pattern cmd", 25, 0); return;
         case (int) RequestKind::requestSequence: sendCommand ("get sequence cmd", 30, 0); return;
         case (int) RequestKind::sendEditBuffer:  sendEditBuffer(); return;
@@ -282,8 +291,9 @@ void MIDIProcessor::runRequest (int kind)
             // A program change carries 7 bits, and the number becomes a SysEx header byte of
             // every later patch send: keep only what the synthesizer was told.
             currentPatchNumber.store (byte & 0x7F);
+            presetChoiceAtPatchRequest = presetChoiceAtPatchPost.load();
             if (! sendProgramChange (byte & 0x7F) && ! sendCommand ("get patch cmd", 20, 0))
-                takingOverProgramPatch = true;
+                ++programPatchesAwaited;
             break;
 
         case (int) RequestKind::resetPage:
@@ -454,16 +464,27 @@ void MIDIProcessor::parseReply (uint8_t command, std::vector<uint8_t>& transfer)
             }
 
             case 50:
-                if (takingOverProgramPatch)
+                if (programPatchesAwaited > 0)
                 {
                     // The patch of the program just chosen becomes the edit buffer; the stored
-                    // preset keeps what the user stored.
-                    takingOverProgramPatch = false;
+                    // preset keeps what the user stored. Replies come in the order asked, so a
+                    // second program chosen before the first's patch arrived is taken over too.
+                    --programPatchesAwaited;
                     kind = DeliveryKind::none;
-                    if (isValidPatchRecord (data))
+                    auto& settings = getPluginSettings();
+                    const auto chosenAt = presetChoiceAtPatchRequest;
+                    // Checked under the store's lock, so no preset can be chosen between the
+                    // check and the copy.
+                    const bool taken = isValidPatchRecord (data)
+                                       && settings.withCurrentEditBuffer ([data, &settings, chosenAt] (uint8_t* patch)
+                                          {
+                                              if (settings.getPresetChoiceCount() != chosenAt)
+                                                  return false;
+                                              std::copy (data, data + PluginSettings::patchSize, patch);
+                                              return true;
+                                          });
+                    if (taken)
                     {
-                        getPluginSettings().withCurrentEditBuffer ([data] (uint8_t* patch)
-                                                                   { std::copy (data, data + PluginSettings::patchSize, patch); });
                         lastSentPatchCrc.store (readU32At (data, 4));
                         statusResendCount = 0;
                         requestRefresh();
@@ -471,10 +492,26 @@ void MIDIProcessor::parseReply (uint8_t command, std::vector<uint8_t>& transfer)
                 }
                 else if (tab == editTab)
                 {
-                    // On the Edit tab a received patch becomes the current preset.
+                    // On the Edit tab a received patch becomes the current preset, unless another
+                    // preset was chosen since it was asked for: it would overwrite that one.
                     kind = DeliveryKind::none;
-                    getPluginSettings().storePatch (getPluginSettings().getCurrentPresetIndex(), data);
-                    requestRefresh();
+                    auto& settings = getPluginSettings();
+                    const bool asked = patchRequested;
+                    const auto chosenAt = presetChoiceAtPatchRequest;
+                    // Under the store's (recursive) lock, as for the take-over above.
+                    const bool stored = settings.withCurrentEditBuffer ([data, &settings, asked, chosenAt] (uint8_t*)
+                    {
+                        if (asked && settings.getPresetChoiceCount() != chosenAt)
+                            return false;
+                        settings.storePatch (settings.getCurrentPresetIndex(), data);
+                        return true;
+                    });
+                    if (stored)
+                        requestRefresh();
+                    else
+                    {
+                        text = "Received patch not stored: another preset was chosen meanwhile";
+                    }
                 }
                 else if (tab != libraryTab)
                 {
@@ -500,7 +537,7 @@ void MIDIProcessor::parseReply (uint8_t command, std::vector<uint8_t>& transfer)
                 // moved since is still on its way, so the edit buffer as it was when the poll
                 // went out counts as well as the edit buffer now.
                 const auto synthCrc = ReplyTable::statusPatchCrc (data);
-                if (takingOverProgramPatch || synthCrc == editBufferCrcAtPoll || synthCrc == currentEditBufferCrc())
+                if (programPatchesAwaited > 0 || synthCrc == editBufferCrcAtPoll || synthCrc == currentEditBufferCrc())
                 {
                     statusResendCount = 0;
                 }
@@ -530,7 +567,13 @@ void MIDIProcessor::parseReply (uint8_t command, std::vector<uint8_t>& transfer)
     if (row->clearsOutstanding)
         replyOutstanding.store (false);
     if (command == 50)
-        takingOverProgramPatch = false; // a patch that failed its checksum ends the wait too
+    {
+        // Any patch reply ends the user's request's wait; one that failed its checksum also
+        // ends the wait of a program's patch.
+        patchRequested = false;
+        if (result == ReplyTable::Check::badChecksum && programPatchesAwaited > 0)
+            --programPatchesAwaited;
+    }
 }
 
 void MIDIProcessor::pollScreenshot (int t)
@@ -546,7 +589,8 @@ void MIDIProcessor::pollScreenshot (int t)
     if (replyOutstanding.load() && quietFor (replyOutstandingSince) >= replyTimeoutMs)
     {
         replyOutstanding.store (false);
-        takingOverProgramPatch = false;
+        patchRequested = false;
+        programPatchesAwaited = 0;
     }
     if (screenshotOutstanding && quietFor (lastScreenshotTime) > screenshotTimeoutMs)
         screenshotOutstanding = false;
@@ -596,9 +640,11 @@ void MIDIProcessor::showSendProgress()
         if (length < sendProgressShownFromMs)
             return;
         const int percent = (int) ((uint64_t) (now - window.from) * 100 / length);
-        if (percent != shownSendPercent)
+        // Shown again before the traffic line fades: on a slow link a share can take seconds.
+        if (percent != shownSendPercent || now - shownSendPercentAt >= sendProgressRepeatMs)
         {
             shownSendPercent = percent;
+            shownSendPercentAt = now;
             setStatusText ("Sending SysEx data... " + juce::String (percent) + "%", 1);
         }
         return;
@@ -731,8 +777,10 @@ void MIDIProcessor::resetProtocolState()
     lastSynthInputTime = 0;
     lastStatusPollTime = 0;
     editBufferCrcAtPoll = 0;
-    takingOverProgramPatch = false;
+    patchRequested = false;
+    programPatchesAwaited = 0;
     shownSendPercent = -1;
+    shownSendPercentAt = 0;
 }
 
 void MIDIProcessor::loadSettings()

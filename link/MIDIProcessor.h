@@ -93,6 +93,10 @@ public:
     // Transfers at least this long show their progress.
     static constexpr uint32_t sendProgressShownFromMs = 1000;
 
+    // A share that has not moved is shown again this often: the editor's traffic lines fade
+    // after a little under a second without news.
+    static constexpr uint32_t sendProgressRepeatMs = 400;
+
     // Slot state (read by the editor's light and by tests).
     bool isRequestPending() const noexcept { return slot.isPending(); }
     RequestKind getPendingKind() const noexcept { return (RequestKind) slot.getKind(); }
@@ -163,11 +167,24 @@ protected:
 
     // After a program change of the editor's own, the synthesizer plays the patch of that
     // program: the link has asked for it and takes the reply into the edit buffer, and until
-    // then a status reply that differs is no reason to send the edit buffer back (worker only).
-    bool takingOverProgramPatch = false;
+    // then a status reply that differs is no reason to send the edit buffer back. One count
+    // per program change whose patch is still coming: two preset buttons clicked in quick
+    // succession bring two patches, and neither belongs in a stored preset (worker only).
+    int programPatchesAwaited = 0;
+    // The preset store's choice count when the synthesizer's patch was asked for (a program
+    // change or a patch request clicked): a preset chosen since (by the host, even before the
+    // click ran, the preset box or a state restore) is the newer choice, and the patch that
+    // arrives after it goes into no preset.
+    std::atomic<uint32_t> presetChoiceAtPatchPost { 0 }; // the poster's
+    uint32_t presetChoiceAtPatchRequest = 0;              // worker only
+    // A patch request of the user's is waiting for its reply; a patch the synthesizer sends
+    // unasked is taken as before (worker only).
+    bool patchRequested = false;
 
-    // The last share shown by showSendProgress, -1 when none is shown (message thread).
+    // The last share shown by showSendProgress, -1 when none is shown, and when it was shown
+    // (message thread).
     int shownSendPercent = -1;
+    uint32_t shownSendPercentAt = 0;
 
     JUCE_DECLARE_NON_COPYABLE (MIDIProcessor)
 };

@@ -85,6 +85,11 @@ juce::String copyAllToPresetsQuestion()
     return "Copy all 50 patch slots over the 50 plugin presets? The presets they replace are lost.";
 }
 
+juce::String copyAllToSlotsQuestion()
+{
+    return "Copy all 50 plugin presets over the 50 patch slots? What the slots hold is lost.";
+}
+
 juce::String damagedRefusal (LibrarianMode mode, const std::vector<int>& rows, const juce::String& consequence)
 {
     juce::StringArray numbers;

@@ -32,6 +32,7 @@ namespace LibrarianTexts
     // The questions asked before "Clear slots" and "Copy all -->".
     juce::String clearSlotsQuestion (LibrarianMode mode);
     juce::String copyAllToPresetsQuestion();
+    juce::String copyAllToSlotsQuestion();
 
     // Why damaged slots (rows counted from 0, at least one) were refused, then what that
     // meant ("It was not sent.").

@@ -418,10 +418,11 @@ bool MainComponent::postPresetChange (int presetIndex)
 
 bool MainComponent::refuseRequest (bool refusedByLink)
 {
-    // A request waits for an output to open; with one open it could only be refused as busy,
-    // with no more than a passing line of text.
+    // Without an output the request would wait in the slot for one, and every preset chosen,
+    // renamed or reset meanwhile would be refused as busy; with one open it could only be
+    // refused as busy, with no more than a passing line of text.
     RequestRefusal::LinkState state;
-    state.outputOpen = true;
+    state.outputOpen = link().outputOpened.load();
     state.requestPending = refusedByLink || link().isRequestPending();
     state.sending = link().isSendingTransfer();
     const auto text = RequestRefusal::textFor (state, false);

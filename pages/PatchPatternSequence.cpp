@@ -471,8 +471,21 @@ void PatchPatternSequence::buttonClicked (juce::Button* button)
     }
     else if (button == &copyToSlotsButton)
     {
-        for (int i = 0; i < LibrarianSlots::patchSlotCount; ++i)
-            copyPresetToSlot (i, i);
+        auto copyAll = [this]
+        {
+            for (int i = 0; i < LibrarianSlots::patchSlotCount; ++i)
+                copyPresetToSlot (i, i);
+        };
+        // Slots that hold a received or loaded patch would be gone in one click: asked first.
+        bool held = false;
+        for (int i = 0; i < LibrarianSlots::patchSlotCount && ! held; ++i)
+            held = slots.hasMagic (RecordKind::patch, i);
+        if (held)
+        {
+            askThen (LibrarianTexts::copyAllToSlotsQuestion(), copyAll);
+            return;
+        }
+        copyAll();
     }
     else if (button == &copyToPresetsButton)
     {
@@ -527,6 +540,12 @@ void PatchPatternSequence::requestItems()
 {
     const auto request = LibrarianTransfer::requestFor (librarianMode, bankMode, getDestinationIndex());
     auto& link = owner.getMidiProcessor();
+    if (! link.outputOpened.load())
+    {
+        // It would wait in the slot for an output, and the Edit page's presets with it.
+        owner.getAlertPresenter().showAlert (RequestRefusal::title, RequestRefusal::textFor ({}, true));
+        return;
+    }
     if (! refuseIfSending() && ! link.queueRequest (request.kind, request.payload.data(), (int) request.payload.size()))
         owner.getAlertPresenter().showAlert (RequestRefusal::title, "Already busy with another MIDI request");
 }

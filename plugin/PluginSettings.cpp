@@ -148,6 +148,7 @@ void PluginSettings::selectPreset (int index)
     {
         const juce::ScopedLock sl (presetLock);
         currentPresetIndex = index;
+        ++presetChoiceCount;
         editSnapshot = editBuffers[(size_t) index];
         editBufferModified = storedPresets[(size_t) index] != editSnapshot;
     }

@@ -81,6 +81,9 @@ public:
     void takeSnapshot (uint8_t* destination);
 
     int getCurrentPresetIndex() const noexcept { return currentPresetIndex.load(); }
+    // Counts the choices of a current preset (also by a state restore), under the store's
+    // lock: read inside withCurrentEditBuffer, it tells whether a preset was chosen since.
+    uint32_t getPresetChoiceCount() const noexcept { return presetChoiceCount.load(); }
     bool isEditBufferModified() const noexcept { return editBufferModified.load(); }
     bool havePresetsChanged() const noexcept { return presetsChanged.load(); }
     // Edit buffer index differs from stored preset index (the preset list's edit mark).
@@ -111,6 +114,7 @@ private:
     std::atomic<bool> editBufferModified { false };
     Record editSnapshot {};
     std::atomic<int> currentPresetIndex { 0 };
+    std::atomic<uint32_t> presetChoiceCount { 0 };
     MIDIProcessor* link = nullptr;
     juce::PropertySet settings { false };
 

@@ -568,6 +568,29 @@ TEST_F (LinkEndToEnd, ARefusedCommandWaitsForNoReplyAndALostReplyLapses)
     EXPECT_EQ (h.sentSysExWithCommand (16).size(), shots + 1);
 }
 
+TEST_F (LinkEndToEnd, ALostReplyLapsesWhileTheSynthIsPlayed)
+{
+    // Notes played on the synthesizer, its clock and active sensing come in all the while;
+    // they say nothing about a reply still coming, so a lost one lapses as in silence.
+    h.link.liveScreenshotFlag = true;
+    h.link.setShownTab (0);
+    h.simAnswers = false;
+    ASSERT_TRUE (h.link.queueRequest (RequestKind::requestPatch));
+    h.pass();
+    ASSERT_TRUE (h.link.replyOutstanding.load());
+
+    const juce::MidiMessage played[] = { juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), juce::MidiMessage::noteOff (1, 60),
+                                         juce::MidiMessage::midiClock(), juce::MidiMessage (0xFE, 0.0) };
+    for (uint32_t t = 0; t < 2 * MIDIProcessor::replyTimeoutMs; t += 100)
+    {
+        h.ports.sendToInput (LinkHarness::deviceName, played[(t / 100) % 4]);
+        h.clock.advance (100);
+        h.pass();
+    }
+    EXPECT_FALSE (h.link.replyOutstanding.load());
+    EXPECT_FALSE (h.sentSysExWithCommand (16).empty());
+}
+
 TEST_F (LinkEndToEnd, TwoInstancesKeepTheirOwnScreenshotClocks)
 {
     LinkHarness second;
@@ -1074,4 +1097,90 @@ TEST_F (LinkEndToEnd, ARequestsReplyWaitsForTheScreenshotBeforeItToBeHandedOver)
     h.pass();
     EXPECT_EQ (h.editBuffer(), incoming);
     EXPECT_EQ (h.link.getStatusText (0), "Received patch");
+}
+
+// A PRESET button or "Request" asks the synthesizer for its patch, which is then on the cable
+// for a second or more: PRESET takes it into the edit buffer, "Request" stores it in the
+// preset being edited. A preset chosen meanwhile, by the host, the preset box or a state
+// restore, is the newer choice: the patch that arrives after it must land in no preset, and
+// the synthesizer ends on the chosen preset's edits. The host may even call while the click
+// still waits in the slot for the worker.
+TEST_F (LinkEndToEnd, APresetChosenWhileTheSynthsPatchIsOnItsWayKeepsItsEdits)
+{
+    struct Case
+    {
+        const char* name;
+        bool beforeTheClickRuns;
+        void (*choose) (LinkHarness&, const juce::MemoryBlock& state);
+    };
+    auto host = [] (LinkHarness& l, const juce::MemoryBlock&) { l.processor->setCurrentProgram (2); };
+    auto restore = [] (LinkHarness& l, const juce::MemoryBlock& state)
+    { l.processor->setStateInformation (state.getData(), (int) state.getSize()); };
+    const Case cases[] = {
+        { "host program change", false, host },
+        { "preset box", false, [] (LinkHarness& l, const juce::MemoryBlock&)
+          { ASSERT_TRUE (l.link.queueRequestWithByte (RequestKind::loadPreset, 2)); } },
+        { "state restore", false, restore },
+        { "host program change before the click runs", true, host },
+        { "state restore before the click runs", true, restore },
+    };
+
+    for (const bool presetButton : { true, false })
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (presetButton ? "PRESET 5, " : "Request, ") + c.name);
+        LinkHarness l;
+        l.connect();
+        l.link.setShownTab (0);
+        auto& settings = l.processor->pluginSettings;
+
+        // Preset 3 (index 2) holds an edit not yet stored; a project is saved with it in use.
+        settings.selectPreset (2);
+        settings.withCurrentEditBuffer ([] (uint8_t* p) { p[300] ^= 0x5A; stampPatchHeader (p); });
+        const auto edited = l.editBuffer();
+        const auto stored = l.storedPreset();
+        juce::MemoryBlock state;
+        l.processor->getStateInformation (state);
+        settings.selectPreset (0);
+        const auto firstStored = l.storedPreset(), firstEdit = l.editBuffer();
+
+        l.link.sendRate = 3125;
+        l.replyBytesPerSecond = 3125;
+        auto runFor = [&l] (uint32_t ms)
+        {
+            for (uint32_t t = 0; t < ms; t += 10)
+            {
+                l.pass();
+                if (t % 40 == 0)
+                    l.tick();
+                l.clock.advance (10);
+            }
+        };
+
+        if (presetButton)
+            ASSERT_TRUE (l.link.queueRequestWithByte (RequestKind::programChange, 4));
+        else
+            ASSERT_TRUE (l.link.queueRequest (RequestKind::requestPatch));
+        if (c.beforeTheClickRuns)
+            c.choose (l, state);
+        runFor (200);
+        if (! c.beforeTheClickRuns)
+            c.choose (l, state);
+        runFor (10000);
+
+        EXPECT_EQ (settings.getCurrentPresetIndex(), 2);
+        EXPECT_TRUE (l.editBuffer() == edited);
+        EXPECT_TRUE (l.storedPreset() == stored);
+        EXPECT_TRUE (l.sim.currentPatch() == edited);
+        if (! presetButton)
+        {
+            EXPECT_TRUE (l.statusHistory[0].contains ("Received patch not stored: another preset was chosen meanwhile"));
+        }
+        // Nor did it land in the preset that was current at the click.
+        Bytes first (4096);
+        settings.getEditBuffer (0, first.data());
+        EXPECT_TRUE (first == firstEdit);
+        settings.selectPreset (0);
+        EXPECT_TRUE (l.storedPreset() == firstStored);
+    }
 }

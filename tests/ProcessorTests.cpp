@@ -229,6 +229,23 @@ TEST (Processor, ProgramChangeChoosesThePresetAtOnceWithoutTouchingTheEditor)
     }
 }
 
+// A reload waits for an open editor's timer. Without an editor the worker must not keep
+// coming back for it every few milliseconds; with one it comes back soon.
+TEST (Processor, APendingReloadKeepsTheWorkerBusyOnlyWithAnEditor)
+{
+    TestProcessor p;
+    p->setCurrentProgram (2);
+    p->midiProcessor->servicePass();
+    EXPECT_EQ (p->midiProcessor->servicePass(), 500);
+
+    FakeEditorView view;
+    p->midiProcessor->attachEditor (&view);
+    EXPECT_EQ (p->midiProcessor->servicePass(), 10);
+    p->midiProcessor->timerCallback();
+    EXPECT_EQ (p->midiProcessor->servicePass(), 500);
+    p->midiProcessor->detachEditor();
+}
+
 TEST (Processor, StateBlockFormat)
 {
     TestProcessor p;

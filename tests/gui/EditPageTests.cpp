@@ -181,6 +181,17 @@ protected:
 
     static void doubleClick (CustomSlider& knob) { knob.mouseDoubleClick (mouseEventOn (knob, 2)); }
 
+    // A double-click as the mouse delivers it: a first press and release, then the second
+    // press with the double-click between it and its release.
+    static void doubleClickWithPresses (CustomSlider& knob)
+    {
+        knob.mouseDown (mouseEventOn (knob, 1));
+        knob.mouseUp (mouseEventOn (knob, 1));
+        knob.mouseDown (mouseEventOn (knob, 2));
+        knob.mouseDoubleClick (mouseEventOn (knob, 2));
+        knob.mouseUp (mouseEventOn (knob, 2));
+    }
+
     void wheelOverValue (float deltaY)
     {
         page->updateValueDisplay();
@@ -619,6 +630,85 @@ TEST_F (EditPage, APresetButtonTakesTheSynthsPatchOverAtTheCableRate)
     EXPECT_EQ (h.storedPreset(), programPatch (1));
 }
 
+// Two preset buttons clicked in quick succession: both programs' patches come back, the
+// edit buffer ends on the second, and no stored preset takes either.
+TEST_F (EditPage, PresetButtonsClickedQuicklyOverwriteNoStoredPreset)
+{
+    h.link.sendRate = 3125;
+    h.replyBytesPerSecond = 3125;
+    std::vector<std::vector<uint8_t>> storedBefore (8, std::vector<uint8_t> (4096));
+    for (int i = 0; i < 8; ++i)
+        h.processor->pluginSettings.getStoredPreset (i, storedBefore[(size_t) i].data());
+
+    auto runFor = [this] (uint32_t ms)
+    {
+        for (uint32_t t = 0; t < ms; t += 10)
+        {
+            h.pass();
+            if (t % 40 == 0)
+                h.tick();
+            h.clock.advance (10);
+        }
+    };
+    const auto& bank = h.sim.patchBank (0);
+    const std::vector<uint8_t> program4 (bank.begin() + 4 * 4096, bank.begin() + 5 * 4096);
+
+    click (control (35).getSelectButton()); // PRESET 2
+    runFor (150);
+    click (control (38).getSelectButton()); // PRESET 5
+    runFor (8000);
+
+    EXPECT_EQ (h.sim.currentProgram(), 4);
+    EXPECT_EQ (h.editBuffer(), program4);
+    EXPECT_EQ (h.sim.currentPatch(), h.editBuffer());
+    for (int i = 0; i < 8; ++i)
+    {
+        std::vector<uint8_t> stored (4096);
+        h.processor->pluginSettings.getStoredPreset (i, stored.data());
+        EXPECT_EQ (stored, storedBefore[(size_t) i]) << "stored preset " << i;
+    }
+}
+
+// A bank send at the cable's rate takes minutes, and its share moves less often than a
+// traffic line fades: the line shows the share all the way through and then says it is done.
+TEST_F (EditPage, ALongSendShowsItsShareAllTheWay)
+{
+    RecordingAlerts* alerts = nullptr;
+    ScriptedDialogs* dialogs = nullptr;
+    scriptSeams (*window, alerts, dialogs);
+    auto* librarian = window->getLibrarianPage();
+    ASSERT_NE (librarian, nullptr);
+    h.link.sendRate = 3125;
+    librarian->loadFactoryBank (2);
+    librarian->bankButton.triggerClick();
+    dispatch();
+    librarian->sendButton.triggerClick();
+    dispatch();
+    ASSERT_TRUE (h.link.isSendingTransfer());
+
+    const auto& line = window->getTrafficLabel (1);
+    int ticks = 0, blank = 0;
+    juce::String lastShare;
+    while (h.link.isSendingTransfer())
+    {
+        h.clock.advance (40);
+        h.pass();
+        h.tick();
+        ++ticks;
+        const auto text = line.getText();
+        if (text.contains ("Sending SysEx data... "))
+            lastShare = text;
+        else if (ticks > 2)
+            ++blank;
+    }
+    EXPECT_GT (ticks, 2000);
+    EXPECT_EQ (blank, 0) << "of " << ticks << " ticks";
+    EXPECT_TRUE (lastShare.endsWith ("99%")) << lastShare;
+    h.clock.advance (40);
+    h.tick();
+    EXPECT_TRUE (line.getText().endsWith ("SysEx data sent")) << line.getText();
+}
+
 TEST_F (EditPage, TheLitObjectButtonIsTheObjectThatIsEdited)
 {
     // LPF1's knob selects LPF1; OSC1's sync option is sent for OSC1 without selecting it; the
@@ -911,6 +1001,49 @@ TEST_F (EditPage, OneActionOneSendOverEveryControlKind)
     }
 }
 
+// A double-click reaches a knob after the press that selected its control, and that press
+// already sent the knob's value: where the stored value is the same, the synth gets it once.
+TEST_F (EditPage, ADoubleClickWithItsPressesSendsAnUnchangedKnobOnce)
+{
+    control (5).getSelectButton().setToggleState (true, juce::sendNotificationSync);
+    settleAndTick();
+
+    struct Knob { const char* what; CustomSlider* knob; };
+    const Knob knobs[] = {
+        { "object knob", control (2).getKnob() },         { "alternate amount", control (41).getSecondKnob() },
+        { "modulation amount", control (41).getKnob() },  { "LFOx frequency", control (46).getKnob() },
+        { "LFOx amount", control (47).getKnob() },        { "LFO frequency", control (49).getKnob() },
+        { "EG delay", control (51).getKnob() },           { "EG amount", control (56).getKnob() },
+    };
+    for (const auto& k : knobs)
+    {
+        releasePageButtons();
+        const int before = (int) k.knob->getValue();
+        h.sim.clearLog();
+
+        doubleClickWithPresses (*k.knob);
+        settleAndTick();
+
+        EXPECT_EQ (nrpnsAtSim().size(), 1u) << k.what;
+        EXPECT_EQ ((int) k.knob->getValue(), before) << k.what;
+        EXPECT_EQ (h.storedPreset(), h.editBuffer()) << k.what;
+    }
+
+    // A knob moved away from its stored value still goes back to it, and that is the last send.
+    auto& delay = *control (51).getKnob();
+    const int stored = (int) delay.getValue();
+    delay.setValue (stored + 500.0, juce::sendNotificationSync);
+    settleAndTick();
+    releasePageButtons();
+    h.sim.clearLog();
+    doubleClickWithPresses (delay);
+    settleAndTick();
+    ASSERT_FALSE (nrpnsAtSim().empty());
+    EXPECT_EQ (nrpnsAtSim().back()[2], stored);
+    EXPECT_EQ ((int) delay.getValue(), stored);
+    EXPECT_EQ (h.storedPreset(), h.editBuffer());
+}
+
 // A host restores its state while the editor is open: the panel, the preset box and the
 // synthesizer all follow the restored patch.
 TEST_F (EditPage, HostStateRestoreShowsTheRestoredPatch)
@@ -1121,4 +1254,39 @@ TEST_F (EditPageWithoutSynth, PresetsRenameAndResetPageWork)
     seconds (2);
     ASSERT_TRUE (h.link.outputOpened.load());
     EXPECT_EQ (h.sim.currentPatch(), h.editBuffer());
+}
+
+// A click that asks the synthesizer for something cannot run without an output: it says so at
+// once and leaves nothing waiting, so choosing a preset afterwards still works.
+TEST_F (EditPageWithoutSynth, ASynthRequestSaysNoOutputAndHoldsNothing)
+{
+    RecordingAlerts* alerts = nullptr;
+    ScriptedDialogs* dialogs = nullptr;
+    scriptSeams (*window, alerts, dialogs);
+    auto* librarian = window->getLibrarianPage();
+    ASSERT_NE (librarian, nullptr);
+
+    struct Case { const char* what; std::function<void()> act; };
+    const Case cases[] = {
+        { "PRESET 3", [this] { click (control (36).getSelectButton()); } },
+        { "Request", [this] { click (page->getRequestButton()); } },
+        { "librarian request", [librarian] { librarian->requestButton.triggerClick(); } },
+    };
+    int preset = 2;
+    for (auto& c : cases)
+    {
+        alerts->shown.clear();
+        c.act();
+        dispatch();
+        seconds (1);
+        ASSERT_EQ (alerts->shown.size(), 1u) << c.what;
+        EXPECT_EQ (alerts->shown[0].second, "No synthesizer output is open") << c.what;
+        EXPECT_FALSE (h.link.isRequestPending()) << c.what;
+
+        page->getPresetBox().setSelectedId (preset + 1, juce::sendNotificationSync);
+        seconds (1);
+        EXPECT_EQ (h.processor->pluginSettings.getCurrentPresetIndex(), preset) << c.what;
+        ++preset;
+    }
+    EXPECT_FALSE (control (36).getSelectButton().getProperties().contains ("kelvoCurrentPreset"));
 }

@@ -220,6 +220,37 @@ TEST_F (LibrarianPageTest, ClearingAndCopyingAllAskFirst)
     alerts->reply (true);
 }
 
+// "<-- Copy all" writes over every patch slot: slots that hold anything (a received bank, say)
+// are only replaced after a yes; empty slots are filled at once.
+TEST_F (LibrarianPageTest, CopyingAllToSlotsAsksFirstWhenTheSlotsHoldAnything)
+{
+    auto& settings = window->getSettings();
+    alerts->answer.reset();
+    click (page->bankButton);
+    page->factoryBankCombo.setSelectedId (2, juce::sendNotificationSync);
+    const auto slots = bank (RecordKind::patch);
+    ASSERT_NE (slot (RecordKind::patch, 17), storedPreset (settings, 17));
+
+    click (page->copyToSlotsButton);
+    ASSERT_EQ (alerts->asked.size(), 1u);
+    EXPECT_EQ (alerts->asked[0], "Copy all 50 plugin presets over the 50 patch slots? What the slots hold is lost.");
+    EXPECT_EQ (bank (RecordKind::patch), slots);
+    alerts->reply (false);
+    EXPECT_EQ (bank (RecordKind::patch), slots);
+
+    click (page->copyToSlotsButton);
+    alerts->reply (true);
+    EXPECT_EQ (slot (RecordKind::patch, 17), storedPreset (settings, 17));
+
+    alerts->answer = true;
+    click (page->clearSlotsButton);
+    alerts->answer.reset();
+    const auto asked = alerts->asked.size();
+    click (page->copyToSlotsButton);
+    EXPECT_EQ (alerts->asked.size(), asked);
+    EXPECT_EQ (slot (RecordKind::patch, 17), storedPreset (settings, 17));
+}
+
 TEST_F (LibrarianPageTest, CopyAllToPresetsTakesOnlyValidSlots)
 {
     auto& settings = window->getSettings();
@@ -248,7 +279,7 @@ TEST_F (LibrarianPageTest, CopyAllToPresetsTakesOnlyValidSlots)
 TEST_F (LibrarianPageTest, RequestsCarryTheKindAndTheChosenBank)
 {
     h.simAnswers = false;
-    h.link.outputOpened.store (false); // nothing runs: the request stays in the slot
+    h.link.outputOpened.store (true); // no worker pass runs here: the request stays in the slot
 
     click (page->bankButton);
     page->destinationCombo.setSelectedId (5, juce::sendNotificationSync); // "FLASH bank: 4"
@@ -297,8 +328,7 @@ TEST_F (LibrarianPageTest, RefusedClicksSayWhy)
     EXPECT_EQ (h.sim.receivedTransfers().size(), transfers + 1);
     EXPECT_FALSE (h.link.isRequestPending());
 
-    // A request while another waits in the slot.
-    h.link.outputOpened.store (false);
+    // A request while another waits in the slot (no worker pass runs here).
     click (page->requestButton);
     ASSERT_TRUE (h.link.isRequestPending());
     alerts->shown.clear();
