@@ -319,7 +319,9 @@ juce::BorderSize<int> CustomLook::getLabelBorderSize (juce::Label& label)
 namespace
 {
 // One font height for all items of a combo box where every item reads in full at it, so the
-// text keeps its size whichever item is chosen. Kept with the label for its size and items.
+// text keeps its size whichever item is chosen. Where one long item would pull every item well
+// below the box's own size ("DRY" drawn small for "DRY+SOFT+HARD"), each item is fitted on its
+// own instead. Kept with the label for its size and items.
 juce::Font comboFont (juce::Label& label, const juce::ComboBox& box, juce::Font font, juce::Rectangle<float> area)
 {
     static const juce::Identifier keyId ("fitKey"), heightId ("fitHeight");
@@ -334,6 +336,8 @@ juce::Font comboFont (juce::Label& label, const juce::ComboBox& box, juce::Font 
             const auto c = TextFit::choose (font, box.getItemText (i), area.getWidth(), area.getHeight());
             common = (c.fits && c.horizontalScale >= 1.0f && c.text == box.getItemText (i)) ? juce::jmin (common, c.height) : 0.0f;
         }
+        if (common < font.getHeight() * 0.85f)
+            common = 0.0f;
         props.set (keyId, key);
         props.set (heightId, common);
     }

@@ -176,3 +176,42 @@ TEST (CustomLook, FrontTabIsYellowOthersFollowTheirColour)
     EXPECT_LT (middle.getBrightness(), juce::Colour (0xFF203040).brighter (0.2f).getBrightness() + 0.01f);
     tabs.setLookAndFeel (nullptr);
 }
+
+// A combo box keeps one text size for all its items only where that costs its short items
+// little; one long item must not shrink every other item far below the box's own size.
+TEST (CustomLook, ComboItemsShareASizeOnlyWhereItCostsLittle)
+{
+    CustomLook look (0);
+    struct Case
+    {
+        juce::StringArray items;
+        const char* shown;
+        bool atOwnSize;
+    };
+    const Case cases[] = {
+        { { "LOG", "LINEAR", "EXP" }, "LOG", true },
+        { { "DRY", "DRY+SOFT+HARD" }, "DRY", true },
+        { { "DRY", "DRY+SOFT+HARD" }, "DRY+SOFT+HARD", false },
+    };
+    for (const auto& c : cases)
+    {
+        juce::ComboBox box;
+        box.setLookAndFeel (&look);
+        box.addItemList (c.items, 1);
+        box.setBounds (0, 0, 80, 24);
+        box.setText (c.shown, juce::dontSendNotification);
+        juce::Label* label = nullptr;
+        for (auto* child : box.getChildren())
+            if (auto* l = dynamic_cast<juce::Label*> (child))
+                label = l;
+        ASSERT_NE (label, nullptr);
+        const auto own = look.getLabelFont (*label).getHeight();
+        const auto t = look.fittedLabelText (*label);
+        EXPECT_TRUE (t.fits) << c.shown;
+        if (c.atOwnSize)
+            EXPECT_FLOAT_EQ (t.font.getHeight(), own) << c.shown;
+        else
+            EXPECT_LT (t.font.getHeight(), own) << c.shown;
+        box.setLookAndFeel (nullptr);
+    }
+}
