@@ -795,16 +795,7 @@ TEST_F (LinkEndToEnd, KnobMovesAtTheSlowestRateCauseNoPatchTransferAndNoRefusal)
     h.statusHistory[1].clear();
 
     const uint8_t knobs[][2] = { { 2, 1 }, { 24, 1 }, { 0, 20 }, { 9, 80 }, { 31, 26 }, { 0, 5 } };
-    auto runFor = [this] (uint32_t ms)
-    {
-        for (uint32_t t = 0; t < ms; t += 10)
-        {
-            h.pass();
-            if (t % 40 == 0)
-                h.tick();
-            h.clock.advance (10);
-        }
-    };
+    auto runFor = [&] (uint32_t ms) { h.runFor (ms); };
 
     for (int move = 0; move < 60; ++move)
     {
@@ -1146,16 +1137,7 @@ TEST_F (LinkEndToEnd, APresetChosenWhileTheSynthsPatchIsOnItsWayKeepsItsEdits)
 
         l.link.sendRate = 3125;
         l.replyBytesPerSecond = 3125;
-        auto runFor = [&l] (uint32_t ms)
-        {
-            for (uint32_t t = 0; t < ms; t += 10)
-            {
-                l.pass();
-                if (t % 40 == 0)
-                    l.tick();
-                l.clock.advance (10);
-            }
-        };
+        auto runFor = [&] (uint32_t ms) { l.runFor (ms); };
 
         if (presetButton)
             ASSERT_TRUE (l.link.queueRequestWithByte (RequestKind::programChange, 4));

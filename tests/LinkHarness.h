@@ -121,6 +121,19 @@ public:
 
     void tick() { link.timerCallback(); }
 
+    // Real time as the link lives it: a worker pass every 10 ms and a timer tick every 40 ms,
+    // so status polls, screenshots and hand-overs go on all the while.
+    void runFor (uint32_t ms)
+    {
+        for (uint32_t t = 0; t < ms; t += 10)
+        {
+            pass();
+            if (t % 40 == 0)
+                tick();
+            clock.advance (10);
+        }
+    }
+
     const RecordingEditorView::Delivery* lastDelivery() const
     {
         return view.deliveries.empty() ? nullptr : &view.deliveries.back();

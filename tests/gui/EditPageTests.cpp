@@ -575,16 +575,7 @@ TEST_F (EditPage, APresetButtonTakesTheSynthsPatchOverAtTheCableRate)
     const auto stored = h.storedPreset();
 
     // Passes every 10 ms, ticks every 40 ms: the status polls go on all the while.
-    auto runFor = [this] (uint32_t ms)
-    {
-        for (uint32_t t = 0; t < ms; t += 10)
-        {
-            h.pass();
-            if (t % 40 == 0)
-                h.tick();
-            h.clock.advance (10);
-        }
-    };
+    auto runFor = [&] (uint32_t ms) { h.runFor (ms); };
     auto programPatch = [this] (int program)
     {
         const auto& bank = h.sim.patchBank (0);
@@ -640,16 +631,7 @@ TEST_F (EditPage, PresetButtonsClickedQuicklyOverwriteNoStoredPreset)
     for (int i = 0; i < 8; ++i)
         h.processor->pluginSettings.getStoredPreset (i, storedBefore[(size_t) i].data());
 
-    auto runFor = [this] (uint32_t ms)
-    {
-        for (uint32_t t = 0; t < ms; t += 10)
-        {
-            h.pass();
-            if (t % 40 == 0)
-                h.tick();
-            h.clock.advance (10);
-        }
-    };
+    auto runFor = [&] (uint32_t ms) { h.runFor (ms); };
     const auto& bank = h.sim.patchBank (0);
     const std::vector<uint8_t> program4 (bank.begin() + 4 * 4096, bank.begin() + 5 * 4096);
 

@@ -275,16 +275,7 @@ TEST_F (EditorTest, WithNoSynthOutputEveryFirmwareButtonSaysSo)
 TEST_F (FirmwarePageTest, ARequestWhileAReplyOrATransferIsUnderWayIsRefusedAloud)
 {
     harness.replyBytesPerSecond = 3125;
-    auto runFor = [this] (uint32_t ms)
-    {
-        for (uint32_t t = 0; t < ms; t += 10)
-        {
-            harness.pass();
-            if (t % 40 == 0)
-                harness.tick();
-            harness.clock.advance (10);
-        }
-    };
+    auto runFor = [&] (uint32_t ms) { harness.runFor (ms); };
 
     // The bulk backup is coming in: a setup request now would have its reply dropped.
     page->getRequestBulkButton().triggerClick();
