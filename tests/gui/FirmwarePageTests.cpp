@@ -3,6 +3,23 @@
 #include "Firmware.h"
 #include "PatchPatternSequence.h"
 
+namespace
+{
+// Every button of the page is refused before any dialog opens, with one alert saying why.
+void expectEveryButtonRefused (Firmware& page, RecordingAlerts& alerts, const char* why)
+{
+    for (auto* b : { &page.getUpdateFirmwareButton(), &page.getRequestBulkButton(), &page.getSendBulkButton(),
+                     &page.getRequestSetupButton(), &page.getSendSetupButton(), &page.getGetInfoButton() })
+    {
+        alerts.shown.clear();
+        b->triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        ASSERT_EQ (alerts.shown.size(), 1u) << b->getButtonText();
+        EXPECT_EQ (alerts.shown[0], std::make_pair (juce::String ("Sorry"), juce::String (why)));
+    }
+}
+} // namespace
+
 // The Firmware page against the simulated synth: every button's transfer, the file checks,
 // the busy rule and the saved backups.
 class FirmwarePageTest : public EditorTest
@@ -107,15 +124,7 @@ TEST_F (FirmwarePageTest, EveryButtonIsRefusedWhileARequestWaits)
     ASSERT_TRUE (link().queueRequest (RequestKind::requestInfo));
     ASSERT_TRUE (link().isRequestPending());
 
-    for (auto* b : { &page->getUpdateFirmwareButton(), &page->getRequestBulkButton(), &page->getSendBulkButton(),
-                     &page->getRequestSetupButton(), &page->getSendSetupButton(), &page->getGetInfoButton() })
-    {
-        alerts->shown.clear();
-        b->triggerClick();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        ASSERT_EQ (alerts->shown.size(), 1u) << b->getButtonText();
-        EXPECT_EQ (alerts->shown[0], std::make_pair (juce::String ("Sorry"), juce::String ("Already busy with another MIDI request")));
-    }
+    expectEveryButtonRefused (*page, *alerts, "Already busy with another MIDI request");
     EXPECT_TRUE (dialogs->asked.empty());
     EXPECT_EQ (link().getPendingKind(), RequestKind::requestInfo);
 }
@@ -259,15 +268,7 @@ TEST_F (EditorTest, WithNoSynthOutputEveryFirmwareButtonSaysSo)
     window->getTabs()->setCurrentTabIndex (3);
     auto* page = window->getFirmwarePage();
     ASSERT_FALSE (link().outputOpened.load());
-    for (auto* b : { &page->getUpdateFirmwareButton(), &page->getRequestBulkButton(), &page->getSendBulkButton(),
-                     &page->getRequestSetupButton(), &page->getSendSetupButton(), &page->getGetInfoButton() })
-    {
-        alerts->shown.clear();
-        b->triggerClick();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        ASSERT_EQ (alerts->shown.size(), 1u) << b->getButtonText();
-        EXPECT_EQ (alerts->shown[0], std::make_pair (juce::String ("Sorry"), juce::String ("No synthesizer output is open")));
-    }
+    expectEveryButtonRefused (*page, *alerts, "No synthesizer output is open");
     EXPECT_TRUE (dialogs->asked.empty());
     EXPECT_FALSE (link().isRequestPending());
 }
