@@ -9,6 +9,7 @@
 #include "PluginSettings.h"
 #include "RecordCrc.h"
 #include "ReplyTable.h"
+#include "RequestRefusal.h"
 #include "ScreenshotDecoder.h"
 #include "SysExCodec.h"
 
@@ -82,6 +83,16 @@ bool MIDIProcessor::queueParameterRecord (RequestKind kind, const uint8_t* recor
 }
 
 void MIDIProcessor::requestRefresh() { queueRequest (RequestKind::refreshPanel); }
+
+juce::String MIDIProcessor::refusalText (bool expectsReply) const
+{
+    RequestRefusal::LinkState state;
+    state.outputOpen = outputOpened.load();
+    state.requestPending = isRequestPending();
+    state.awaitingReply = replyOutstanding.load();
+    state.sending = isSendingTransfer();
+    return RequestRefusal::textFor (state, expectsReply);
+}
 
 void MIDIProcessor::sendEditBufferWhenPossible() noexcept
 {

@@ -99,6 +99,9 @@ public:
 
     // Slot state (read by the editor's light and by tests).
     bool isRequestPending() const noexcept { return slot.isPending(); }
+
+    // Why a request the user clicked for cannot go now, empty when it can (message thread).
+    juce::String refusalText (bool expectsReply) const;
     RequestKind getPendingKind() const noexcept { return (RequestKind) slot.getKind(); }
     std::vector<uint8_t> getPendingPayload() { return slot.copyPayload(); }
 

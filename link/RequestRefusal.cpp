@@ -7,7 +7,7 @@ juce::String textFor (const LinkState& state, bool expectsReply)
     if (! state.outputOpen)
         return "No synthesizer output is open";
     if (state.requestPending)
-        return "Already busy with another MIDI request";
+        return busy;
     if (state.sending)
         return "Still sending data to the synthesizer";
     if (expectsReply && state.awaitingReply)

@@ -19,4 +19,5 @@ namespace RequestRefusal
     juce::String textFor (const LinkState& state, bool expectsReply);
 
     inline const char* const title = "Sorry";
+    inline const char* const busy = "Already busy with another MIDI request";
 }

@@ -54,13 +54,7 @@ void Firmware::resized()
 
 bool Firmware::refuse (bool expectsReply)
 {
-    auto& link = owner.getMidiProcessor();
-    RequestRefusal::LinkState state;
-    state.outputOpen = link.outputOpened.load();
-    state.requestPending = link.isRequestPending();
-    state.awaitingReply = link.replyOutstanding.load();
-    state.sending = link.isSendingTransfer();
-    const auto text = RequestRefusal::textFor (state, expectsReply);
+    const auto text = owner.getMidiProcessor().refusalText (expectsReply);
     if (text.isEmpty())
         return false;
     owner.getAlertPresenter().showAlert (RequestRefusal::title, text);
@@ -70,7 +64,7 @@ bool Firmware::refuse (bool expectsReply)
 void Firmware::post (RequestKind kind, const uint8_t* data, int size)
 {
     if (! owner.getMidiProcessor().queueRequest (kind, data, size))
-        owner.getAlertPresenter().showAlert (RequestRefusal::title, "Already busy with another MIDI request");
+        owner.getAlertPresenter().showAlert (RequestRefusal::title, RequestRefusal::busy);
 }
 
 void Firmware::buttonClicked (juce::Button* button)

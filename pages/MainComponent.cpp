@@ -347,10 +347,7 @@ void MainComponent::showRefusal()
     // The preset in use stays in use, so the box shows it again; the status line says why
     // (the slot refuses only while another request waits).
     showCurrentPreset();
-    RequestRefusal::LinkState state;
-    state.outputOpen = true;
-    state.requestPending = true;
-    link().setStatusText (RequestRefusal::textFor (state, false), 1);
+    link().setStatusText (RequestRefusal::busy, 1);
 }
 
 void MainComponent::showCurrentPreset()
@@ -421,11 +418,7 @@ bool MainComponent::refuseRequest (bool refusedByLink)
     // Without an output the request would wait in the slot for one, and every preset chosen,
     // renamed or reset meanwhile would be refused as busy; with one open it could only be
     // refused as busy, with no more than a passing line of text.
-    RequestRefusal::LinkState state;
-    state.outputOpen = link().outputOpened.load();
-    state.requestPending = refusedByLink || link().isRequestPending();
-    state.sending = link().isSendingTransfer();
-    const auto text = RequestRefusal::textFor (state, false);
+    const auto text = refusedByLink ? juce::String (RequestRefusal::busy) : link().refusalText (false);
     if (text.isEmpty())
         return false;
     owner.getAlertPresenter().showAlert (RequestRefusal::title, text);

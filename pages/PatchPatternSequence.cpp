@@ -547,7 +547,7 @@ void PatchPatternSequence::requestItems()
         return;
     }
     if (! refuseIfSending() && ! link.queueRequest (request.kind, request.payload.data(), (int) request.payload.size()))
-        owner.getAlertPresenter().showAlert (RequestRefusal::title, "Already busy with another MIDI request");
+        owner.getAlertPresenter().showAlert (RequestRefusal::title, RequestRefusal::busy);
 }
 
 bool PatchPatternSequence::refuseIfSending()
