@@ -327,7 +327,7 @@ void HoldingWindowComponent::updateValueDisplay()
         editPage->updateValueDisplay();
 }
 
-void HoldingWindowComponent::deliver (DeliveryKind kind, const uint8_t* data, size_t size)
+void HoldingWindowComponent::deliver (DeliveryKind kind, const uint8_t* data, size_t size, int slot)
 {
     if (! hasPages() || data == nullptr)
         return;
@@ -335,14 +335,14 @@ void HoldingWindowComponent::deliver (DeliveryKind kind, const uint8_t* data, si
     // Bank stores end with the librarian's row refresh themselves.
     switch (kind)
     {
-        case DeliveryKind::patch:        librarianPage->storeReceivedPatch (data, size); break;
+        case DeliveryKind::patch:        librarianPage->storeReceivedPatch (data, size, slot); break;
         case DeliveryKind::patchBank:    librarianPage->storeReceivedPatchBank (data, size); break;
         case DeliveryKind::setupData:    librarianPage->saveReceivedBackup (45, data, size); break;
         case DeliveryKind::deviceInfo:   firmwarePage->showDeviceInfo (data, size); break;
         case DeliveryKind::bulkData:     librarianPage->saveReceivedBackup (12, data, size); break;
         case DeliveryKind::screenshot:   editPage->renderScreenshot (data, size); break;
-        case DeliveryKind::sequence:     librarianPage->storeReceivedSequence (data, size); break;
-        case DeliveryKind::pattern:      librarianPage->storeReceivedPattern (data, size); break;
+        case DeliveryKind::sequence:     librarianPage->storeReceivedSequence (data, size, slot); break;
+        case DeliveryKind::pattern:      librarianPage->storeReceivedPattern (data, size, slot); break;
         case DeliveryKind::patternBank:  librarianPage->storeReceivedPatternBank (data, size); break;
         case DeliveryKind::sequenceBank: librarianPage->storeReceivedSequenceBank (data, size); break;
         case DeliveryKind::none:

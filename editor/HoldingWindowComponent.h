@@ -60,7 +60,7 @@ public:
     void loadControlsFromPatch() override;
     void refreshIfChanged() override;
     void updateValueDisplay() override;
-    void deliver (DeliveryKind kind, const uint8_t* data, size_t size) override;
+    void deliver (DeliveryKind kind, const uint8_t* data, size_t size, int slot) override;
 
     // What the pages reach through the window.
     KelvoEditPluginAudioProcessor& getProcessor() noexcept { return *kelvoProcessor; }

@@ -35,6 +35,8 @@ public:
     virtual void refreshIfChanged() = 0;
     virtual void updateValueDisplay() = 0;
 
-    // A parsed reply for its page (librarian, backup save, device info, screenshot view).
-    virtual void deliver (DeliveryKind kind, const uint8_t* data, size_t size) = 0;
+    // A parsed reply for the page that asked for it (librarian, backup save, device info,
+    // screenshot view), whichever page is shown. `slot`: the librarian row a single item was
+    // asked for, -1 for the row current now. Returns at once: it never waits for the user.
+    virtual void deliver (DeliveryKind kind, const uint8_t* data, size_t size, int slot) = 0;
 };

@@ -15,9 +15,10 @@
 
 namespace
 {
-constexpr int libraryTab = 2;
 constexpr int editTab = 0;
+constexpr uint8_t statusReply = 62;
 
+bool isScreenshotReply (uint8_t command) noexcept { return command == 40 || command == 43; }
 } // namespace
 
 MIDIProcessor::MIDIProcessor (KelvoEditPluginAudioProcessor& owner, const LinkOptions& options)
@@ -53,6 +54,8 @@ KelvoPluginParameter* MIDIProcessor::findHostParameter (int object, int paramete
 
 void MIDIProcessor::attachEditor (LinkEditorView* view)
 {
+    if (view != nullptr)
+        editorSession.fetch_add (1);
     editorView = view;
     editorOpen.store (view != nullptr);
 }
@@ -70,7 +73,31 @@ void MIDIProcessor::detachEditor()
 
 bool MIDIProcessor::queueRequest (RequestKind kind, const uint8_t* payload, int length)
 {
-    return postRequest ((int) kind, payload, length, RequestSlot::Replace::whenNoEditor);
+    return postRequest ((int) kind, payload, length, RequestSlot::Replace::whenNoEditor, defaultDestinationFor (kind));
+}
+
+bool MIDIProcessor::queueRequest (RequestKind kind, const uint8_t* payload, int length, ReplyDestination destination, int librarianSlot)
+{
+    return postRequest ((int) kind, payload, length, RequestSlot::Replace::whenNoEditor, destination, librarianSlot);
+}
+
+ReplyDestination MIDIProcessor::defaultDestinationFor (RequestKind kind) noexcept
+{
+    switch (kind)
+    {
+        case RequestKind::requestPatch:
+        case RequestKind::requestPatchBank:
+        case RequestKind::requestPattern:
+        case RequestKind::requestPatternBank:
+        case RequestKind::requestSequence:
+        case RequestKind::requestSequenceBank: return ReplyDestination::librarian;
+        case RequestKind::requestBulk:
+        case RequestKind::requestSetup:        return ReplyDestination::backupFile;
+        case RequestKind::requestInfo:         return ReplyDestination::deviceInfo;
+        case RequestKind::requestStatus:       return ReplyDestination::statusCheck;
+        case RequestKind::programChange:       return ReplyDestination::editBuffer;
+        default:                               return ReplyDestination::nowhere;
+    }
 }
 
 bool MIDIProcessor::queueRequestWithByte (RequestKind kind, uint8_t byte) { return queueRequest (kind, &byte, 1); }
@@ -89,7 +116,7 @@ juce::String MIDIProcessor::refusalText (bool expectsReply) const
     RequestRefusal::LinkState state;
     state.outputOpen = outputOpened.load();
     state.requestPending = isRequestPending();
-    state.awaitingReply = replyOutstanding.load();
+    state.awaitingReply = longReplyAwaited.load();
     state.sending = isSendingTransfer();
     return RequestRefusal::textFor (state, expectsReply);
 }
@@ -109,7 +136,8 @@ void MIDIProcessor::storePatchInCurrentPreset (const uint8_t* patch)
     requestRefresh();
 }
 
-bool MIDIProcessor::postRequest (int kind, const uint8_t* payload, int length, RequestSlot::Replace rule)
+bool MIDIProcessor::postRequest (int kind, const uint8_t* payload, int length, RequestSlot::Replace rule,
+                                 ReplyDestination destination, int librarianSlot)
 {
     if (payload == nullptr || length < 0)
         length = 0;
@@ -150,8 +178,14 @@ bool MIDIProcessor::postRequest (int kind, const uint8_t* payload, int length, R
     if (editorOpenNow && slot.isPending())
         return false;
 
-    if (kind == (int) RequestKind::programChange || kind == (int) RequestKind::requestPatch)
-        presetChoiceAtPatchPost.store (getPluginSettings().getPresetChoiceCount());
+    // The answer's place is fixed now: the editor that shows the page, and for the edit
+    // buffer the patch being edited when the user clicked (a preset chosen by the host before
+    // the request runs is the newer choice).
+    ReplyRoute route;
+    route.destination = destination;
+    route.slot = librarianSlot;
+    route.editorSession = editorSession.load();
+    route.replaceCount = getPluginSettings().getEditBufferReplaceCount();
 
     if (! RequestSlot::isSlotKind (kind) || ! RequestSlot::payloadAcceptable (kind, payload, (size_t) length))
         return false;
@@ -168,7 +202,7 @@ bool MIDIProcessor::postRequest (int kind, const uint8_t* payload, int length, R
         prepared.assign (payload, payload + length);
     }
 
-    if (! slot.post (kind, std::move (prepared), editorOpenNow, rule))
+    if (! slot.post (kind, std::move (prepared), editorOpenNow, rule, route))
         return false;
 
     wakeWorker();
@@ -182,6 +216,20 @@ int MIDIProcessor::servicePass()
 {
     processPending();
 
+    // Answers for the pages of an editor that has closed land nowhere.
+    if (const auto session = editorSession.load(); session != sessionSeenByWorker || ! isEditorOpen())
+    {
+        awaited.editorClosed (sessionSeenByWorker);
+        sessionSeenByWorker = isEditorOpen() ? session : 0;
+    }
+
+    // A request whose answer never started lapses, so nothing waits for it for good.
+    if (awaited.lapse (clock.nowMs(), lastSynthInputTime, replyTimeoutMs) > 0)
+    {
+        publishAwaited();
+        forgetUnneededEdits();
+    }
+
     if (isEditorOpen())
     {
         const int tab = getShownTab();
@@ -193,6 +241,9 @@ int MIDIProcessor::servicePass()
                                                              [this] { getPluginSettings().updateModifiedFlag(); });
     // Only an open editor's timer hands a pending reload over; without one, coming back every
     // 10 ms would spin the worker for as long as the host keeps the editor closed.
+    // Held knob moves go as soon as the transfer in their way is out.
+    if (! heldRecords.empty())
+        return 10;
     return reloadWaiting && isEditorOpen() ? 10 : 500;
 }
 
@@ -214,12 +265,14 @@ void MIDIProcessor::processPending()
 {
     uint8_t* scratch = fifoScratch.get();
 
+    sendHeldParameterRecords();
+
     if (const int n = uiParameterFifo.readRecords (scratch + panelArea, 4); n > 0)
     {
         parameterFromPanel = true;
         for (int i = 0; i < n; i += 4)
         {
-            sendNRPN (scratch + panelArea + i, 1);
+            sendParameterRecord (scratch + panelArea + i, 1);
             applyParameterToPatch (scratch + panelArea + i);
         }
         parameterFromPanel = false;
@@ -231,7 +284,7 @@ void MIDIProcessor::processPending()
     {
         for (int i = 0; i < n; i += 4)
         {
-            sendNRPN (scratch + hostParameterArea + i, 12);
+            sendParameterRecord (scratch + hostParameterArea + i, 12);
             applyParameterToPatch (scratch + hostParameterArea + i);
         }
     }
@@ -253,7 +306,7 @@ void MIDIProcessor::processPending()
     RequestSlot::Taken taken;
     if (slot.isPending() && slot.take (taken, requestData, output))
     {
-        runRequest (taken.kind);
+        runRequest (taken);
         requestData.clear();
         slot.finish (taken.generation);
     }
@@ -263,19 +316,19 @@ void MIDIProcessor::processPending()
         sendEditBuffer();
 }
 
-void MIDIProcessor::runRequest (int kind)
+void MIDIProcessor::runRequest (const RequestSlot::Taken& taken)
 {
+    const int kind = taken.kind;
+    const auto& route = taken.route;
+
     switch (kind)
     {
-        case (int) RequestKind::requestBulk:     sendCommand ("bulk FLASH data cmd", 12, 0); return;
-        case (int) RequestKind::requestInfo:     sendCommand ("Info request", 14, 0); return;
-        case (int) RequestKind::requestSetup:    sendCommand ("global setup data cmd", 15, 0); return;
-        case (int) RequestKind::requestPatch:
-            presetChoiceAtPatchRequest = presetChoiceAtPatchPost.load();
-            patchRequested = ! sendCommand ("get patch cmd", 20, 0);
-            return;
-        case (int) RequestKind::requestPattern:  sendCommand ("get pattern cmd", 25, 0); return;
-        case (int) RequestKind::requestSequence: sendCommand ("get sequence cmd", 30, 0); return;
+        case (int) RequestKind::requestBulk:     askSynth ("bulk FLASH data cmd", 12, 0, route); return;
+        case (int) RequestKind::requestInfo:     askSynth ("Info request", 14, 0, route); return;
+        case (int) RequestKind::requestSetup:    askSynth ("global setup data cmd", 15, 0, route); return;
+        case (int) RequestKind::requestPatch:    askSynth ("get patch cmd", 20, 0, route); return;
+        case (int) RequestKind::requestPattern:  askSynth ("get pattern cmd", 25, 0, route); return;
+        case (int) RequestKind::requestSequence: askSynth ("get sequence cmd", 30, 0, route); return;
         case (int) RequestKind::sendEditBuffer:  sendEditBuffer(); return;
         default: break;
     }
@@ -289,25 +342,24 @@ void MIDIProcessor::runRequest (int kind)
     {
         case (int) RequestKind::uploadFirmware:      sendFirmware(); break;
         case (int) RequestKind::uploadBulk:          uploadBulk(); break;
-        case (int) RequestKind::requestStatus:
-            editBufferCrcAtPoll = currentEditBufferCrc();
-            sendCommand ("Status request", 17, byte);
-            break;
+        case (int) RequestKind::requestStatus:       askSynth ("Status request", 17, byte, route); break;
         case (int) RequestKind::uploadSetup:         sendSysExStream (requestData.data(), requestData.size(), 0); break;
-        case (int) RequestKind::requestPatchBank:    sendCommand ("get bank patches cmd", 21, byte); break;
-        case (int) RequestKind::requestPatternBank:  sendCommand ("get patterns bank cmd", 26, byte); break;
-        case (int) RequestKind::requestSequenceBank: sendCommand ("get sequence bank cmd", 31, byte); break;
+        case (int) RequestKind::requestPatchBank:    askSynth ("get bank patches cmd", 21, byte, route); break;
+        case (int) RequestKind::requestPatternBank:  askSynth ("get patterns bank cmd", 26, byte, route); break;
+        case (int) RequestKind::requestSequenceBank: askSynth ("get sequence bank cmd", 31, byte, route); break;
 
         case (int) RequestKind::programChange:
             // A program change carries 7 bits, and the number becomes a SysEx header byte of
-            // every later patch send: keep only what the synthesizer was told.
+            // every later patch send: keep only what the synthesizer was told. The synthesizer
+            // then plays that program's patch, which the link asks for for the edit buffer.
             currentPatchNumber.store (byte & 0x7F);
-            presetChoiceAtPatchRequest = presetChoiceAtPatchPost.load();
-            if (! sendProgramChange (byte & 0x7F) && ! sendCommand ("get patch cmd", 20, 0))
-                ++programPatchesAwaited;
+            if (! sendProgramChange (byte & 0x7F))
+                askSynth ("get patch cmd", 20, 0, route);
             break;
 
         case (int) RequestKind::resetPage:
+            if (editsAreLogged())
+                editLog.addObjectReset (requestData[0]);
             resetPage (requestData.data());
             recheckModified.store (true);
             refreshRequested.store (true);
@@ -380,6 +432,8 @@ void MIDIProcessor::uploadBulk()
 
 void MIDIProcessor::renameCurrentPreset()
 {
+    if (editsAreLogged())
+        editLog.addName (reinterpret_cast<const char*> (requestData.data()));
     auto& settings = getPluginSettings();
     settings.setCurrentPresetNameChars (reinterpret_cast<const char*> (requestData.data()));
     settings.getEditBuffer (patchBuffer.data());
@@ -418,173 +472,267 @@ void MIDIProcessor::resetPage (const uint8_t* request)
 //==============================================================================
 // Replies
 
+bool MIDIProcessor::askSynth (const char* logText, uint8_t command, uint8_t argument, const ReplyRoute& route)
+{
+    // The synthesizer makes its answer before it reads what is sent after this command: the
+    // edits from here on go on top of the answer, and a status answer is checked against the
+    // edit buffer as it is now.
+    const auto mark = editLog.mark();
+    const uint32_t crcNow = command == 17 ? currentEditBufferCrc() : 0;
+
+    if (sendCommand (logText, command, argument))
+        return false;
+
+    AwaitedReply request;
+    request.replyCommand = AwaitedReplies::replyCommandFor (command);
+    request.destination = route.destination;
+    request.slot = route.slot;
+    request.editorSession = route.editorSession;
+    request.replaceCount = route.replaceCount;
+    request.sentAtMs = clock.nowMs();
+    request.editMark = mark;
+    request.editCrcAtSend = crcNow;
+    awaited.expect (request);
+    publishAwaited();
+    return true;
+}
+
+void MIDIProcessor::publishAwaited()
+{
+    replyOutstanding.store (awaited.awaitsUserReply());
+    longReplyAwaited.store (awaited.awaitsLongReply());
+    statusAwaited.store (awaited.awaits (ReplyDestination::statusCheck));
+    awaitedCount.store (awaited.size());
+}
+
+void MIDIProcessor::forgetUnneededEdits()
+{
+    if (const auto oldest = awaited.oldestEditMark())
+        editLog.dropBefore (*oldest);
+    else
+        editLog.clear();
+}
+
+void MIDIProcessor::transferCompleted()
+{
+    // Taken in at once: the receiver keeps one completed transfer, and the next one (a
+    // screenshot, a status reply) could complete before a later pass looked at it.
+    parseReply (replyCommand, getCompletedTransfer());
+    replyComplete.store (false);
+}
+
 void MIDIProcessor::parseReply (uint8_t command, std::vector<uint8_t>& transfer)
 {
-    const size_t n = transfer.size();
-    if (deliveryPending.load() || n < 16)
-    {
-        transfer.clear();
-        return;
-    }
-
-    deliveryKind = 0;
-    deliveryData.swap (transfer);
+    std::vector<uint8_t> data;
+    data.swap (transfer);
     transfer.clear();
 
-    const size_t decoded = ReplyTable::decode (deliveryData.data(), n);
-    deliveryData.resize (decoded);
+    const size_t n = data.size();
+    if (n < 16)
+        return;
+
+    const size_t decoded = ReplyTable::decode (data.data(), n);
+    data.resize (decoded);
 
     const auto* row = ReplyTable::find (command);
     if (row == nullptr)
         return;
 
-    const auto result = ReplyTable::check (*row, deliveryData.data(), decoded);
+    // A screenshot answers the one screenshot request; any other reply answers the oldest
+    // awaited request of its kind, also when it arrives damaged (nothing else will come for it).
+    std::optional<AwaitedReply> asked;
+    if (isScreenshotReply (command))
+    {
+        screenshotOutstanding = false;
+    }
+    else
+    {
+        asked = awaited.take (command);
+        publishAwaited();
+        forgetUnneededEdits();
+    }
+
+    const auto result = ReplyTable::check (*row, data.data(), decoded);
     if (result == ReplyTable::Check::wrongLength)
     {
         setStatusText (ReplyTable::lengthErrorText (decoded, row->length), 0);
         return;
     }
-
     if (result == ReplyTable::Check::badChecksum)
     {
         setStatusText (ReplyTable::crcErrorText(), 0);
+        return;
+    }
+
+    const uint8_t* body = data.data();
+    juce::String text (row->text);
+
+    if (isScreenshotReply (command))
+    {
+        std::array<uint8_t, 4096> screen {};
+        size_t count = screen.size();
+        if (command == 40)
+            std::copy (body, body + screen.size(), screen.begin());
+        else
+            count = decodeScreenshot (body, decoded - 4, screen.data());
+
+        if (count != screen.size())
+        {
+            text = ReplyTable::screenshotSizeErrorText (count);
+        }
+        else if (isEditorOpen())
+        {
+            // The hand-over passes the data without its checksum: the 4 bytes at the end.
+            std::vector<uint8_t> image (screen.size() + 4);
+            std::copy (screen.begin(), screen.end(), image.begin());
+            queueDelivery (DeliveryKind::screenshot, std::move (image), -1, editorSession.load());
+        }
+    }
+    else if (command == statusReply)
+    {
+        checkStatus (asked ? &*asked : nullptr, body);
+    }
+    else if (! asked)
+    {
+        // Nobody asked for it: it is stored nowhere.
+        text.clear();
+    }
+    else if (asked->destination == ReplyDestination::editBuffer)
+    {
+        if (command == 50)
+            takeOverPatch (*asked, body, text);
+        else
+            text.clear();
+    }
+    else if (AwaitedReplies::isPageDestination (asked->destination) && isEditorOpen()
+             && asked->editorSession == editorSession.load())
+    {
+        queueDelivery (row->delivery, std::move (data), asked->slot, asked->editorSession);
     }
     else
     {
-        const uint8_t* data = deliveryData.data();
-        const size_t dataLength = decoded - 4;
-        const int tab = getShownTab();
-        juce::String text (row->text);
-        auto kind = row->delivery;
-
-        switch (command)
-        {
-            case 40:
-                std::copy (data, data + screenBuffer.size(), screenBuffer.begin());
-                break;
-
-            case 43:
-            {
-                const size_t count = decodeScreenshot (data, dataLength, screenBuffer.data());
-                if (count != screenBuffer.size())
-                {
-                    text = ReplyTable::screenshotSizeErrorText (count);
-                    kind = DeliveryKind::none;
-                }
-                break;
-            }
-
-            case 50:
-                if (programPatchesAwaited > 0)
-                {
-                    // The patch of the program just chosen becomes the edit buffer; the stored
-                    // preset keeps what the user stored. Replies come in the order asked, so a
-                    // second program chosen before the first's patch arrived is taken over too.
-                    --programPatchesAwaited;
-                    kind = DeliveryKind::none;
-                    auto& settings = getPluginSettings();
-                    const auto chosenAt = presetChoiceAtPatchRequest;
-                    // Checked under the store's lock, so no preset can be chosen between the
-                    // check and the copy.
-                    const bool taken = isValidPatchRecord (data)
-                                       && settings.withCurrentEditBuffer ([data, &settings, chosenAt] (uint8_t* patch)
-                                          {
-                                              if (settings.getPresetChoiceCount() != chosenAt)
-                                                  return false;
-                                              std::copy (data, data + PluginSettings::patchSize, patch);
-                                              return true;
-                                          });
-                    if (taken)
-                    {
-                        lastSentPatchCrc.store (readU32At (data, 4));
-                        statusResendCount = 0;
-                        requestRefresh();
-                    }
-                }
-                else if (tab == editTab)
-                {
-                    // On the Edit tab a received patch becomes the current preset, unless another
-                    // preset was chosen since it was asked for: it would overwrite that one.
-                    kind = DeliveryKind::none;
-                    auto& settings = getPluginSettings();
-                    const bool asked = patchRequested;
-                    const auto chosenAt = presetChoiceAtPatchRequest;
-                    // Under the store's (recursive) lock, as for the take-over above.
-                    const bool stored = settings.withCurrentEditBuffer ([data, &settings, asked, chosenAt] (uint8_t*)
-                    {
-                        if (asked && settings.getPresetChoiceCount() != chosenAt)
-                            return false;
-                        settings.storePatch (settings.getCurrentPresetIndex(), data);
-                        return true;
-                    });
-                    if (stored)
-                        requestRefresh();
-                    else
-                    {
-                        text = "Received patch not stored: another preset was chosen meanwhile";
-                    }
-                }
-                else if (tab != libraryTab)
-                {
-                    text.clear();
-                    kind = DeliveryKind::none;
-                }
-                break;
-
-            case 51:
-                if (tab != libraryTab)
-                {
-                    text.clear();
-                    kind = DeliveryKind::none;
-                }
-                break;
-
-            case 62:
-            {
-                // What the synthesizer should hold is the edit buffer: knob moves reach both,
-                // so only a difference they did not share (a rename, a refused or lost
-                // message, a patch changed on the synthesizer) makes the link send it again.
-                // The reply tells the state in which the poll found the synthesizer; a knob
-                // moved since is still on its way, so the edit buffer as it was when the poll
-                // went out counts as well as the edit buffer now.
-                const auto synthCrc = ReplyTable::statusPatchCrc (data);
-                if (programPatchesAwaited > 0 || synthCrc == editBufferCrcAtPoll || synthCrc == currentEditBufferCrc())
-                {
-                    statusResendCount = 0;
-                }
-                else if (statusResendCount >= 5)
-                {
-                    statusResendCount = 0;
-                }
-                else
-                {
-                    queueRequest (RequestKind::sendEditBuffer);
-                    ++statusResendCount;
-                }
-                break;
-            }
-
-            default:
-                break;
-        }
-
-        if (text.isNotEmpty())
-            setStatusText (text, 0);
-
-        deliveryKind = (int) kind;
-        deliveryPending.store (true);
+        // The page that asked has gone with its editor.
+        text.clear();
     }
 
-    if (row->clearsOutstanding)
-        replyOutstanding.store (false);
-    if (command == 50)
+    if (text.isNotEmpty())
+        setStatusText (text, 0);
+}
+
+void MIDIProcessor::takeOverPatch (const AwaitedReply& asked, const uint8_t* patch, juce::String& text)
+{
+    if (! isValidPatchRecord (patch))
     {
-        // Any patch reply ends the user's request's wait; one that failed its checksum also
-        // ends the wait of a program's patch.
-        patchRequested = false;
-        if (result == ReplyTable::Check::badChecksum && programPatchesAwaited > 0)
-            --programPatchesAwaited;
+        text = "Received patch is not a valid patch: not taken";
+        return;
     }
+
+    // Checked and copied under the store's lock, so no preset can be chosen in between. The
+    // synthesizer applied the edits made since it was asked after it made this answer: they go
+    // on top, so the edit buffer becomes what the synthesizer now holds.
+    auto& settings = getPluginSettings();
+    auto& log = editLog;
+    bool editsKept = true;
+    const bool taken = settings.withCurrentEditBuffer ([&] (uint8_t* editBuffer)
+    {
+        if (settings.getEditBufferReplaceCount() != asked.replaceCount)
+            return false;
+        std::array<uint8_t, PluginSettings::patchSize> next;
+        std::copy (patch, patch + next.size(), next.begin());
+        editsKept = log.applySince (asked.editMark, next.data());
+        if (! editsKept)
+            return false;
+        std::copy (next.begin(), next.end(), editBuffer);
+        return true;
+    });
+
+    if (! taken)
+    {
+        text = editsKept ? "Received patch not stored: another preset was chosen meanwhile"
+                         : "Received patch not taken: too many edits made meanwhile";
+        return;
+    }
+
+    lastSentPatchCrc.store (readU32At (patch, 4));
+    statusResendCount = 0;
+    requestRefresh();
+}
+
+void MIDIProcessor::checkStatus (const AwaitedReply* asked, const uint8_t* status)
+{
+    // Only an answer to this link's poll, and only while an editor is open, as before any
+    // reply is taken in without one.
+    if (asked == nullptr || ! isEditorOpen())
+        return;
+
+    // What the synthesizer should hold is the edit buffer: knob moves reach both, so only a
+    // difference they did not share (a rename, a refused or lost message, a patch changed on
+    // the synthesizer) makes the link send it again. The reply tells the state in which the
+    // poll found the synthesizer; a knob moved since is still on its way, so the edit buffer as
+    // it was when the poll went out counts as well as the edit buffer now. While the
+    // synthesizer's patch is on its way to the edit buffer, they differ for good reason.
+    const auto synthCrc = ReplyTable::statusPatchCrc (status);
+    if (awaited.awaits (ReplyDestination::editBuffer) || synthCrc == asked->editCrcAtSend || synthCrc == currentEditBufferCrc())
+    {
+        statusResendCount = 0;
+    }
+    else if (statusResendCount >= 5)
+    {
+        statusResendCount = 0;
+    }
+    else
+    {
+        queueRequest (RequestKind::sendEditBuffer);
+        ++statusResendCount;
+    }
+}
+
+void MIDIProcessor::queueDelivery (DeliveryKind kind, std::vector<uint8_t>&& data, int librarianSlot, uint32_t session)
+{
+    if (kind == DeliveryKind::none)
+        return;
+
+    const std::lock_guard<std::mutex> sl (deliveryLock);
+    // Only the newest picture of the screen is worth drawing.
+    if (kind == DeliveryKind::screenshot)
+        deliveries.erase (std::remove_if (deliveries.begin(), deliveries.end(),
+                                          [] (const Delivery& d) { return d.kind == DeliveryKind::screenshot; }),
+                          deliveries.end());
+    deliveries.push_back ({ kind, std::move (data), librarianSlot, session });
+    deliveryPending.store (true);
+}
+
+void MIDIProcessor::sendParameterRecord (const uint8_t* record, int source)
+{
+    if (editsAreLogged())
+        editLog.addParameter (record);
+
+    const int key = record[0] * 128 + record[1];
+    if (sendNRPN (record, source))
+    {
+        // Refused while a transfer goes out: the edit buffer has it, so the synthesizer must
+        // get it too, as soon as the link is free. Only the latest value counts.
+        heldRecords[key] = { { record[0], record[1], record[2], record[3] }, source };
+    }
+    else
+    {
+        heldRecords.erase (key);
+    }
+    heldCount.store (heldRecords.size());
+}
+
+void MIDIProcessor::sendHeldParameterRecords()
+{
+    if (heldRecords.empty() || isBusyAt (clock.nowMs()))
+        return;
+
+    for (auto it = heldRecords.begin(); it != heldRecords.end();)
+    {
+        if (sendNRPN (it->second.record.data(), it->second.source))
+            break; // busy again: the rest wait
+        it = heldRecords.erase (it);
+    }
+    heldCount.store (heldRecords.size());
 }
 
 void MIDIProcessor::pollScreenshot (int t)
@@ -597,34 +745,14 @@ void MIDIProcessor::pollScreenshot (int t)
         return now - (isBefore (since, lastSynthInputTime) ? lastSynthInputTime : since);
     };
 
-    if (replyOutstanding.load() && quietFor (replyOutstandingSince) >= replyTimeoutMs)
-    {
-        replyOutstanding.store (false);
-        patchRequested = false;
-        programPatchesAwaited = 0;
-    }
     if (screenshotOutstanding && quietFor (lastScreenshotTime) > screenshotTimeoutMs)
         screenshotOutstanding = false;
-
-    // A reply to a request of the user's waits while the timer has yet to hand over the last
-    // delivery (a screenshot, at most 40 ms), rather than being dropped; screenshots and
-    // status replies come again anyway.
-    const bool polledReply = replyCommand == 40 || replyCommand == 43 || replyCommand == 62;
-    if (replyComplete.load() && (polledReply || ! deliveryPending.load()))
-    {
-        // Only a screenshot reply answers the screenshot request, also when it is dropped
-        // because a delivery still waits.
-        if (replyCommand == 40 || replyCommand == 43)
-            screenshotOutstanding = false;
-        parseReply (replyCommand, getCompletedTransfer());
-        replyComplete.store (false);
-    }
 
     lastScreenshotTab = t;
 
     // A request of the user's goes first, and its reply is not queued behind a screenshot;
     // during a transfer the command would only be refused as busy.
-    if (! liveScreenshotFlag.load() || t != editTab || screenshotOutstanding || replyOutstanding.load()
+    if (! liveScreenshotFlag.load() || t != editTab || screenshotOutstanding || awaited.awaitsUserReply()
         || slot.isPending() || isBusyAt (now))
         return;
 
@@ -668,16 +796,12 @@ void MIDIProcessor::showSendProgress()
     }
 }
 
-void MIDIProcessor::handOverDelivery (LinkEditorView& editor)
+void MIDIProcessor::handOverDelivery (LinkEditorView& editor, const Delivery& delivery)
 {
-    const auto kind = (DeliveryKind) deliveryKind;
-    if (kind == DeliveryKind::none)
+    // Only to the editor whose page asked; the data goes without its closing checksum.
+    if (delivery.session != editorSession.load() || delivery.data.size() < 4)
         return;
-
-    if (kind == DeliveryKind::screenshot)
-        editor.deliver (kind, screenBuffer.data(), screenBuffer.size());
-    else if (deliveryData.size() >= 4)
-        editor.deliver (kind, deliveryData.data(), deliveryData.size() - 4);
+    editor.deliver (delivery.kind, delivery.data.data(), delivery.data.size() - 4, delivery.slot);
 }
 
 void MIDIProcessor::timerCallback()
@@ -697,6 +821,14 @@ void MIDIProcessor::timerCallback()
         auto* editor = getEditor();
         return editor != nullptr && editor->hasPages() ? editor : nullptr;
     };
+
+    if (view() == nullptr && deliveryPending.load())
+    {
+        // What was parsed for an editor that has closed goes nowhere.
+        const std::lock_guard<std::mutex> sl (deliveryLock);
+        deliveries.clear();
+        deliveryPending.store (false);
+    }
 
     if (view() != nullptr)
     {
@@ -734,11 +866,19 @@ void MIDIProcessor::timerCallback()
             e->tickIndicators();
         }
 
-        if (auto* e = view(); e != nullptr && deliveryPending.load())
+        if (deliveryPending.load())
         {
-            handOverDelivery (*e);
-            deliveryPending.store (false);
-            wakeWorker(); // a reply may be waiting for the hand-over
+            // Everything parsed since the last tick, in the order it came; a page may take its
+            // time over one (it never runs a modal loop here), and the worker goes on meanwhile.
+            std::deque<Delivery> ready;
+            {
+                const std::lock_guard<std::mutex> sl (deliveryLock);
+                ready.swap (deliveries);
+                deliveryPending.store (false);
+            }
+            for (const auto& d : ready)
+                if (auto* e = view())
+                    handOverDelivery (*e, d);
         }
 
         if (auto* e = view())
@@ -754,9 +894,12 @@ void MIDIProcessor::timerCallback()
         // The poll never displaces a pending request: without an editor it would otherwise
         // throw away a page's or host's request. Without an output nothing could answer it,
         // and it would only hold the slot; while a transfer goes out it would only be
-        // refused as busy, once a second.
-        if (outputOpened.load() && ! isBusyAt (now))
-            postRequest ((int) RequestKind::requestStatus, &pageChange, 1, RequestSlot::Replace::never);
+        // refused as busy, once a second. A poll behind an awaited answer would only be
+        // answered after it, and polls piled up behind a long one would delay every later
+        // answer.
+        if (outputOpened.load() && ! isBusyAt (now) && ! replyOutstanding.load() && ! statusAwaited.load())
+            postRequest ((int) RequestKind::requestStatus, &pageChange, 1, RequestSlot::Replace::never,
+                         ReplyDestination::statusCheck);
     }
 
     if (threadAndTimerRunning)
@@ -771,8 +914,17 @@ void MIDIProcessor::resetProtocolState()
     ownerProcessor.midiFromHostFifo.reset();
     ownerProcessor.parameterChangeFifo.reset();
     slot.clear();
+    {
+        const std::lock_guard<std::mutex> sl (deliveryLock);
+        deliveries.clear();
+    }
     deliveryPending = false;
-    deliveryKind = 0;
+    awaited.clear();
+    publishAwaited();
+    editLog.clear();
+    heldRecords.clear();
+    heldCount = 0;
+    sessionSeenByWorker = 0;
     currentPatchNumber = 0;
     parameterFromPanel = false;
     recheckModified = false;
@@ -787,9 +939,6 @@ void MIDIProcessor::resetProtocolState()
     screenshotOutstanding = false;
     lastSynthInputTime = 0;
     lastStatusPollTime = 0;
-    editBufferCrcAtPoll = 0;
-    patchRequested = false;
-    programPatchesAwaited = 0;
     shownSendPercent = -1;
     shownSendPercentAt = 0;
 }

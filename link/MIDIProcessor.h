@@ -1,12 +1,17 @@
 #pragma once
 
 #include "MIDITransceiver.h"
+#include "AwaitedReplies.h"
 #include "LinkEditorView.h"
+#include "PatchEditLog.h"
 #include "RequestKind.h"
 #include "RequestSlot.h"
 
 #include <array>
 #include <atomic>
+#include <deque>
+#include <map>
+#include <mutex>
 
 class KelvoEditPluginAudioProcessor;
 class PluginSettings;
@@ -35,8 +40,15 @@ public:
     void detachEditor();
     void setShownTab (int tab) noexcept { shownTab.store (tab); }
 
-    // Posting rule of the slot. Returns false when refused.
+    // Posting rule of the slot. Returns false when refused. A request that the synthesizer
+    // answers records where its answer goes: by default the page its kind belongs to (a patch,
+    // bank, pattern or sequence to the librarian's current row or bank, device information to
+    // the Firmware page, setup and bulk data to a file, a program's patch to the edit buffer).
     bool queueRequest (RequestKind kind, const uint8_t* payload = nullptr, int length = 0);
+    // The same, with the answer going to `destination` (for the librarian: to row `slot`,
+    // -1 for a bank).
+    bool queueRequest (RequestKind kind, const uint8_t* payload, int length, ReplyDestination destination, int slot = -1);
+    static ReplyDestination defaultDestinationFor (RequestKind kind) noexcept;
     bool queueRequestWithByte (RequestKind kind, uint8_t byte);
     bool queueParameterRecord (RequestKind kind, const uint8_t* record);
 
@@ -70,7 +82,10 @@ public:
 
     void loadSettings();
     void resetPage (const uint8_t* request);
+    // Takes a completed transfer in: decodes and checks it, and sends it where its request
+    // asked (worker thread, with or without an editor). Empties the transfer.
     void parseReply (uint8_t command, std::vector<uint8_t>& transfer);
+    void transferCompleted() override;
     void pollScreenshot (int shownTabIndex);
     void updateHostParameter (const uint8_t* record);
 
@@ -90,6 +105,14 @@ public:
 
     bool isScreenshotOutstanding() const noexcept { return screenshotOutstanding; }
 
+    // A long answer (a bank, a sequence, a backup) is still to come: a request that expects an
+    // answer would wait behind it for many seconds, so the pages refuse it meanwhile.
+    bool isAwaitingLongReply() const noexcept { return longReplyAwaited.load(); }
+    // Requests sent and not yet answered, status polls included (worker's count, for tests).
+    size_t getNumAwaitedReplies() const noexcept { return awaitedCount.load(); }
+    // Knob moves and automation refused while a transfer went out, waiting to be sent.
+    size_t getNumHeldParameterRecords() const noexcept { return heldCount.load(); }
+
     // Transfers at least this long show their progress.
     static constexpr uint32_t sendProgressShownFromMs = 1000;
 
@@ -105,14 +128,10 @@ public:
     RequestKind getPendingKind() const noexcept { return (RequestKind) slot.getKind(); }
     std::vector<uint8_t> getPendingPayload() { return slot.copyPayload(); }
 
-    // The decoded screen of the last screenshot reply. Stable only while a screenshot
-    // delivery is pending: once it is handed over, the worker may write the next one.
-    const uint8_t* getScreenBuffer() const noexcept { return screenBuffer.data(); }
-
+    // Parsed replies wait for the timer's hand-over.
     std::atomic<bool> deliveryPending { false };
     std::atomic<int> currentPatchNumber { 0 };
     bool parameterFromPanel = false;
-    int deliveryKind = 0;
     std::atomic<bool> recheckModified { false };
     std::atomic<bool> refreshRequested { false };
     std::atomic<bool> refreshPending { false };
@@ -124,8 +143,22 @@ public:
     std::atomic<int> panelRecordsInFlight { 0 };
 
 protected:
-    bool postRequest (int kind, const uint8_t* payload, int length, RequestSlot::Replace rule);
-    void runRequest (int kind);
+    bool postRequest (int kind, const uint8_t* payload, int length, RequestSlot::Replace rule, ReplyDestination destination, int librarianSlot = -1);
+    void runRequest (const RequestSlot::Taken& taken);
+    // Sends a command whose answer is awaited and records where the answer goes. False when
+    // refused as busy.
+    bool askSynth (const char* logText, uint8_t command, uint8_t argument, const ReplyRoute& route);
+    // The answer for the edit buffer, with the edits made since it was asked for on top.
+    void takeOverPatch (const AwaitedReply& asked, const uint8_t* patch, juce::String& text);
+    void checkStatus (const AwaitedReply* asked, const uint8_t* status);
+    void queueDelivery (DeliveryKind kind, std::vector<uint8_t>&& data, int librarianSlot, uint32_t session);
+    // Worker: the awaited requests changed; the flags other threads read follow.
+    void publishAwaited();
+    // Worker: knob moves and automation refused as busy, and the edits an awaited answer needs.
+    void sendParameterRecord (const uint8_t* record, int source);
+    void sendHeldParameterRecords();
+    bool editsAreLogged() const noexcept { return awaited.awaits (ReplyDestination::editBuffer); }
+    void forgetUnneededEdits();
     void drainMessages (ByteFifo& fifo, uint8_t* scratch, MessageSource source);
     void sendEditBuffer();
     // A request that edits the edit buffer sends it now, or once an output is open.
@@ -134,7 +167,14 @@ protected:
     void uploadBulk();
     void renameCurrentPreset();
     // Hands the parsed reply to its page by deliveryKind (message thread, delivery pending).
-    void handOverDelivery (LinkEditorView& editor);
+    struct Delivery
+    {
+        DeliveryKind kind = DeliveryKind::none;
+        std::vector<uint8_t> data; // decoded, with the closing checksum
+        int slot = -1;
+        uint32_t session = 0;
+    };
+    void handOverDelivery (LinkEditorView& editor, const Delivery& delivery);
     // The share of this link's transfer that has gone out, on status line 1, and "sent" at its
     // end; keeps the SysEx-out light on meanwhile (message thread).
     void showSendProgress();
@@ -154,6 +194,33 @@ protected:
     std::array<uint8_t, 4096> screenBuffer {};
     std::array<uint8_t, 4096> patchBuffer {};
 
+    // What the synthesizer was asked for and where each answer goes (worker only), and what
+    // other threads read of it.
+    AwaitedReplies awaited;
+    std::atomic<bool> longReplyAwaited { false };
+    std::atomic<bool> statusAwaited { false };
+    std::atomic<size_t> awaitedCount { 0 };
+    // Edits to apply on top of an awaited patch for the edit buffer (worker only).
+    PatchEditLog editLog;
+
+    // Each editor opened gets a new session: an answer for a page of an editor that closed
+    // lands nowhere, not on a page of the next editor.
+    std::atomic<uint32_t> editorSession { 0 };
+    uint32_t sessionSeenByWorker = 0;
+
+    // Parsed replies for the timer, oldest first; a screenshot replaces the one before it.
+    std::mutex deliveryLock;
+    std::deque<Delivery> deliveries;
+
+    // Latest refused record of each parameter, sent once the link is free (worker only).
+    struct HeldRecord
+    {
+        std::array<uint8_t, 4> record;
+        int source;
+    };
+    std::map<int, HeldRecord> heldRecords;
+    std::atomic<size_t> heldCount { 0 };
+
     // Per link: two instances in one host must not share screenshot or poll timing.
     int lastScreenshotTab = -1;
     uint32_t lastScreenshotTime = 0;
@@ -165,24 +232,6 @@ protected:
     uint32_t lastSynthInputTime = 0;
     uint32_t lastStatusPollTime = 0;
 
-    // Checksum of the edit buffer when the last status request went out (worker only).
-    uint32_t editBufferCrcAtPoll = 0;
-
-    // After a program change of the editor's own, the synthesizer plays the patch of that
-    // program: the link has asked for it and takes the reply into the edit buffer, and until
-    // then a status reply that differs is no reason to send the edit buffer back. One count
-    // per program change whose patch is still coming: two preset buttons clicked in quick
-    // succession bring two patches, and neither belongs in a stored preset (worker only).
-    int programPatchesAwaited = 0;
-    // The preset store's choice count when the synthesizer's patch was asked for (a program
-    // change or a patch request clicked): a preset chosen since (by the host, even before the
-    // click ran, the preset box or a state restore) is the newer choice, and the patch that
-    // arrives after it goes into no preset.
-    std::atomic<uint32_t> presetChoiceAtPatchPost { 0 }; // the poster's
-    uint32_t presetChoiceAtPatchRequest = 0;              // worker only
-    // A patch request of the user's is waiting for its reply; a patch the synthesizer sends
-    // unasked is taken as before (worker only).
-    bool patchRequested = false;
 
     // The last share shown by showSendProgress, -1 when none is shown, and when it was shown
     // (message thread).

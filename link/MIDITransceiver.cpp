@@ -258,7 +258,7 @@ bool MIDITransceiver::sendHostSysEx (const juce::MidiMessage& message)
     return false;
 }
 
-void MIDITransceiver::sendNRPN (const uint8_t* record, int source)
+bool MIDITransceiver::sendNRPN (const uint8_t* record, int source)
 {
     const juce::ScopedLock sl (getSendLock());
 
@@ -305,6 +305,7 @@ void MIDITransceiver::sendNRPN (const uint8_t* record, int source)
             cache.remember (plan);
     }
     SharedSendState::expireNrpnCachesIfDue (clock.nowMs());
+    return refused;
 }
 
 void MIDITransceiver::forgetNrpnCache()
@@ -375,6 +376,7 @@ void MIDITransceiver::receiveSysExByte (uint8_t byte)
         case SysExReceiver::Event::completed:
             replyCommand = receiver.getCompletedCommand();
             replyComplete.store (true);
+            transferCompleted();
             break;
         case SysExReceiver::Event::none:
             break;

@@ -47,7 +47,8 @@ public:
     uint32_t sendPatchToCurrent (int programNumber, const uint8_t* patch);
     // True when refused as busy. Kinds outside 1..13 send nothing and return false.
     bool sendMessageBlock (const juce::MidiBuffer& block, int sendKind, const juce::String& text);
-    void sendNRPN (const uint8_t* record, int source);
+    // True when refused as busy: the synthesizer did not get it.
+    bool sendNRPN (const uint8_t* record, int source);
     // True when refused as busy.
     bool sendProgramChange (int programNumber);
     // SysEx from the host, passed on at once under the busy rule; true when refused. The
@@ -72,6 +73,10 @@ public:
     // --- receiving and routing (worker thread only) ---
     void routeIncomingMessage (const juce::MidiMessage& message, MessageSource source);
     void receiveSysExByte (uint8_t byte);
+
+    // A transfer has just completed (replyCommand, getCompletedTransfer()). The protocol engine
+    // takes it in at once, so a second one completing in the same drain cannot replace it.
+    virtual void transferCompleted() {}
 
     // The newest completed transfer (valid while replyComplete is set); the parser empties it.
     std::vector<uint8_t>& getCompletedTransfer() noexcept { return receiver.getCompleteBuffer(); }

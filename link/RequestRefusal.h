@@ -10,12 +10,12 @@ namespace RequestRefusal
     {
         bool outputOpen = false;
         bool requestPending = false;
-        bool awaitingReply = false; // a reply to an earlier request is still expected
+        bool awaitingReply = false; // a long reply (a bank, a backup) to an earlier request is still coming
         bool sending = false;       // a paced transfer is still going out
     };
 
-    // expectsReply: the request asks the synthesizer for something; a reply arriving while an
-    // earlier one's save dialog is open would be dropped.
+    // expectsReply: the request asks the synthesizer for something, and its answer would come
+    // only after the long one still coming, many seconds later without a word.
     juce::String textFor (const LinkState& state, bool expectsReply);
 
     inline const char* const title = "Sorry";

@@ -51,7 +51,7 @@ bool RequestSlot::payloadAcceptable (int k, const uint8_t* p, size_t n) noexcept
     }
 }
 
-bool RequestSlot::post (int k, std::vector<uint8_t>&& prepared, bool editorOpen, Replace rule)
+bool RequestSlot::post (int k, std::vector<uint8_t>&& prepared, bool editorOpen, Replace rule, const ReplyRoute& r)
 {
     const std::lock_guard<std::mutex> sl (lock);
 
@@ -59,6 +59,7 @@ bool RequestSlot::post (int k, std::vector<uint8_t>&& prepared, bool editorOpen,
         return false;
 
     payload.swap (prepared);
+    route = r;
     ++generation;
     kind.store (k);
     pending.store (true);
@@ -74,6 +75,7 @@ bool RequestSlot::take (Taken& out, std::vector<uint8_t>& payloadOut, bool outpu
 
     out.kind = kind.load();
     out.generation = generation;
+    out.route = route;
     payloadOut.clear();
     payloadOut.swap (payload);
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AwaitedReplies.h"
 #include "RequestKind.h"
 
 #include <atomic>
@@ -44,12 +45,14 @@ public:
 
     // Stores the request unless refused. `prepared` is the payload exactly as it is to be
     // kept (the caller packs setup data first). Returns false when refused.
-    bool post (int kind, std::vector<uint8_t>&& prepared, bool editorOpen, Replace rule);
+    // `route` says where the answer goes, for a request that expects one.
+    bool post (int kind, std::vector<uint8_t>&& prepared, bool editorOpen, Replace rule, const ReplyRoute& route = {});
 
     struct Taken
     {
         int kind = 0;
         uint64_t generation = 0;
+        ReplyRoute route;
     };
 
     // Worker: the pending request, its payload swapped into `payloadOut`. The slot stays
@@ -78,4 +81,5 @@ private:
     std::atomic<int> kind { 0 };
     std::atomic<bool> pending { false };
     uint64_t generation = 0;
+    ReplyRoute route;
 };

@@ -418,7 +418,8 @@ bool MainComponent::refuseRequest (bool refusedByLink)
     // Without an output the request would wait in the slot for one, and every preset chosen,
     // renamed or reset meanwhile would be refused as busy; with one open it could only be
     // refused as busy, with no more than a passing line of text.
-    const auto text = refusedByLink ? juce::String (RequestRefusal::busy) : link().refusalText (false);
+    // Both ask the synthesizer for its patch: behind a long answer they would wait unseen.
+    const auto text = refusedByLink ? juce::String (RequestRefusal::busy) : link().refusalText (true);
     if (text.isEmpty())
         return false;
     owner.getAlertPresenter().showAlert (RequestRefusal::title, text);
@@ -436,7 +437,9 @@ void MainComponent::buttonClicked (juce::Button* button)
     }
     else if (button == &requestButton)
     {
-        if (! refuseRequest() && ! link().queueRequest (RequestKind::requestPatch))
+        // The synthesizer's patch becomes the edit buffer, as a preset button's does: the
+        // stored preset keeps what the user stored until "store".
+        if (! refuseRequest() && ! link().queueRequest (RequestKind::requestPatch, nullptr, 0, ReplyDestination::editBuffer))
             refuseRequest (true);
     }
     else if (button == &liveScreenshotToggle)

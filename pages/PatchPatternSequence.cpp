@@ -546,7 +546,11 @@ void PatchPatternSequence::requestItems()
         owner.getAlertPresenter().showAlert (RequestRefusal::title, RequestRefusal::textFor ({}, true));
         return;
     }
-    if (! refuseIfSending() && ! link.queueRequest (request.kind, request.payload.data(), (int) request.payload.size()))
+    // A single item goes into the row selected now, even if another is selected by the time
+    // it arrives; a bank fills its mode's slots.
+    if (! refuseIfSending()
+        && ! link.queueRequest (request.kind, request.payload.data(), (int) request.payload.size(), ReplyDestination::librarian,
+                                bankMode ? -1 : currentRow))
         owner.getAlertPresenter().showAlert (RequestRefusal::title, RequestRefusal::busy);
 }
 
@@ -600,24 +604,33 @@ void PatchPatternSequence::sendBank (int destination)
     link.sendSysExStream (stream.data(), stream.size(), 0);
 }
 
-void PatchPatternSequence::storeReceived (RecordKind kind, const uint8_t* data, size_t size)
+void PatchPatternSequence::storeReceived (RecordKind kind, const uint8_t* data, size_t size, int slot)
 {
     if (data == nullptr || size < LibrarianSlots::slotSize (kind))
         return;
 
-    if (kind != shownKind())
+    // The slot the item was asked for, else the kind's current slot (the row last selected in
+    // its mode).
+    const bool shown = kind == shownKind();
+    const int target = slot >= 0 ? slot : (shown ? currentRow : rememberedRow[(size_t) toLibrarianMode (kind)]);
+    if (target < 0 || target >= LibrarianSlots::slotCount (kind))
+        return;
+
+    slots.store (kind, target, data);
+
+    if (! shown)
     {
-        // Another kind than the one shown goes into its own kind's current slot (the row
-        // last selected in its mode); the rows and the name box, which show the shown kind,
-        // are left alone.
-        const int slot = rememberedRow[(size_t) toLibrarianMode (kind)];
-        slots.store (kind, slot, data);
-        currentItem[(size_t) kind] = slot;
+        // The rows and the name box show the shown kind and are left alone; the kind's list
+        // shows the item when it is next shown.
+        currentItem[(size_t) kind] = target;
+        rememberedRow[(size_t) toLibrarianMode (kind)] = target;
         return;
     }
 
-    slots.store (kind, currentRow, data);
-    updateRow (currentRow, true, recordCommandFor (kind));
+    if (target == currentRow)
+        updateRow (currentRow, true, recordCommandFor (kind));
+    else
+        refreshRows();
 }
 
 void PatchPatternSequence::storeReceivedBank (RecordKind kind, const uint8_t* data, size_t size)
@@ -629,9 +642,9 @@ void PatchPatternSequence::storeReceivedBank (RecordKind kind, const uint8_t* da
     refreshRows();
 }
 
-void PatchPatternSequence::storeReceivedPatch (const uint8_t* data, size_t size)        { storeReceived (RecordKind::patch, data, size); }
-void PatchPatternSequence::storeReceivedPattern (const uint8_t* data, size_t size)      { storeReceived (RecordKind::pattern, data, size); }
-void PatchPatternSequence::storeReceivedSequence (const uint8_t* data, size_t size)     { storeReceived (RecordKind::sequence, data, size); }
+void PatchPatternSequence::storeReceivedPatch (const uint8_t* data, size_t size, int slot)    { storeReceived (RecordKind::patch, data, size, slot); }
+void PatchPatternSequence::storeReceivedPattern (const uint8_t* data, size_t size, int slot)  { storeReceived (RecordKind::pattern, data, size, slot); }
+void PatchPatternSequence::storeReceivedSequence (const uint8_t* data, size_t size, int slot) { storeReceived (RecordKind::sequence, data, size, slot); }
 void PatchPatternSequence::storeReceivedPatchBank (const uint8_t* data, size_t size)    { storeReceivedBank (RecordKind::patch, data, size); }
 void PatchPatternSequence::storeReceivedPatternBank (const uint8_t* data, size_t size)  { storeReceivedBank (RecordKind::pattern, data, size); }
 void PatchPatternSequence::storeReceivedSequenceBank (const uint8_t* data, size_t size) { storeReceivedBank (RecordKind::sequence, data, size); }

@@ -67,11 +67,12 @@ public:
     void sendCurrentItem (int destination);
     void sendBank (int destination);
 
-    void storeReceivedPatch (const uint8_t* data, size_t size);
+    // A received item goes into the slot it was asked for (-1: the kind's current slot).
+    void storeReceivedPatch (const uint8_t* data, size_t size, int slot = -1);
     void storeReceivedPatchBank (const uint8_t* data, size_t size);
-    void storeReceivedPattern (const uint8_t* data, size_t size);
+    void storeReceivedPattern (const uint8_t* data, size_t size, int slot = -1);
     void storeReceivedPatternBank (const uint8_t* data, size_t size);
-    void storeReceivedSequence (const uint8_t* data, size_t size);
+    void storeReceivedSequence (const uint8_t* data, size_t size, int slot = -1);
     void storeReceivedSequenceBank (const uint8_t* data, size_t size);
 
     // --- files ---
@@ -109,7 +110,7 @@ public:
 private:
     RecordKind shownKind() const noexcept { return toRecordKind (librarianMode); }
     int shownCommand() const noexcept { return recordCommandFor (shownKind()); }
-    void storeReceived (RecordKind kind, const uint8_t* data, size_t size);
+    void storeReceived (RecordKind kind, const uint8_t* data, size_t size, int slot);
     void storeReceivedBank (RecordKind kind, const uint8_t* data, size_t size);
     void showSlotName (const juce::String& name);
     bool storeSlotInPreset (int slot, int preset);

@@ -148,7 +148,7 @@ void PluginSettings::selectPreset (int index)
     {
         const juce::ScopedLock sl (presetLock);
         currentPresetIndex = index;
-        ++presetChoiceCount;
+        ++editBufferReplaceCount;
         editSnapshot = editBuffers[(size_t) index];
         editBufferModified = storedPresets[(size_t) index] != editSnapshot;
     }
@@ -170,6 +170,8 @@ void PluginSettings::storePatch (int index, const uint8_t* record)
         return;
 
     const juce::ScopedLock sl (presetLock);
+    if (index == currentPresetIndex.load())
+        ++editBufferReplaceCount;
     std::memcpy (editBuffers[(size_t) index].data(), record, patchSize);
     std::memcpy (storedPresets[(size_t) index].data(), record, patchSize);
     presetsChanged = true;
@@ -198,6 +200,8 @@ void PluginSettings::revertPreset (int index)
         return;
 
     const juce::ScopedLock sl (presetLock);
+    if (index == currentPresetIndex.load())
+        ++editBufferReplaceCount;
     editBuffers[(size_t) index] = storedPresets[(size_t) index];
     presetsChanged = true;
     editBufferModified = true;

@@ -81,9 +81,11 @@ public:
     void takeSnapshot (uint8_t* destination);
 
     int getCurrentPresetIndex() const noexcept { return currentPresetIndex.load(); }
-    // Counts the choices of a current preset (also by a state restore), under the store's
-    // lock: read inside withCurrentEditBuffer, it tells whether a preset was chosen since.
-    uint32_t getPresetChoiceCount() const noexcept { return presetChoiceCount.load(); }
+    // Counts the times the current edit buffer was replaced whole: a preset chosen (also by a
+    // state restore), a patch stored into the current preset, a "restore". Changed under the
+    // store's lock: read inside withCurrentEditBuffer, it tells whether the patch asked for
+    // from the synthesizer is still the one the user is editing.
+    uint32_t getEditBufferReplaceCount() const noexcept { return editBufferReplaceCount.load(); }
     bool isEditBufferModified() const noexcept { return editBufferModified.load(); }
     bool havePresetsChanged() const noexcept { return presetsChanged.load(); }
     // Edit buffer index differs from stored preset index (the preset list's edit mark).
@@ -114,7 +116,7 @@ private:
     std::atomic<bool> editBufferModified { false };
     Record editSnapshot {};
     std::atomic<int> currentPresetIndex { 0 };
-    std::atomic<uint32_t> presetChoiceCount { 0 };
+    std::atomic<uint32_t> editBufferReplaceCount { 0 };
     MIDIProcessor* link = nullptr;
     juce::PropertySet settings { false };
 

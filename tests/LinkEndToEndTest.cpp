@@ -3,6 +3,7 @@
 #include "LinkHarness.h"
 #include "PatchFieldMap.h"
 #include "RecordCrc.h"
+#include "ReplyPackets.h"
 #include "SimRecord.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,16 @@ Bytes noise (size_t size, uint32_t seed, uint8_t mask = 0xFF)
 struct LinkEndToEnd : ::testing::Test
 {
     void SetUp() override { h.connect(); }
+
+    // The Edit page's "Request": run to its end, its reply taken in and a tick after it.
+    bool requestForEditBuffer()
+    {
+        const bool accepted = h.link.queueRequest (RequestKind::requestPatch, nullptr, 0, ReplyDestination::editBuffer);
+        h.settle();
+        h.tick();
+        return accepted;
+    }
+
     LinkHarness h;
 };
 
@@ -134,39 +145,58 @@ TEST_F (LinkEndToEnd, EveryReplyRowIsCheckedShownAndHandedToItsPage)
     EXPECT_TRUE (h.view.deliveries.empty());
 }
 
-TEST_F (LinkEndToEnd, PatchRepliesGoWhereTheShownTabSays)
+TEST_F (LinkEndToEnd, PatchRepliesGoWhereTheirRequestSaysWhicheverTabIsShown)
 {
     const auto other = SimRecord::make (SimRecord::Kind::patch, "Other Patch", 77);
     ASSERT_TRUE (h.sim.setCurrentPatch (other));
     const auto before = h.editBuffer();
+    const auto stored = h.storedPreset();
 
-    // Settings tab: dropped, but the request is answered.
-    h.link.setShownTab (1);
-    h.link.getStatusText (0);
-    h.link.setStatusText ("-", 0);
-    ASSERT_TRUE (h.request (RequestKind::requestPatch));
-    EXPECT_EQ (h.link.getStatusText (0).startsWith ("Received SysEx"), true);
-    EXPECT_TRUE (h.view.deliveries.empty());
-    EXPECT_FALSE (h.link.replyOutstanding.load());
-    EXPECT_EQ (h.editBuffer(), before);
+    // The librarian's patch and bank reach it on the Settings and Edit tabs; the edit buffer
+    // and the stored preset stay.
+    for (const int tab : { 1, 0 })
+    {
+        SCOPED_TRACE (tab);
+        h.link.setShownTab (tab);
+        h.view.deliveries.clear();
+        ASSERT_TRUE (h.link.queueRequest (RequestKind::requestPatch, nullptr, 0, ReplyDestination::librarian, 7));
+        h.settle();
+        ASSERT_TRUE (h.request (RequestKind::requestPatchBank, { 0 }));
+        ASSERT_EQ (h.view.deliveries.size(), 2u);
+        EXPECT_EQ (h.view.deliveries[0].kind, DeliveryKind::patch);
+        EXPECT_EQ (h.view.deliveries[0].slot, 7);
+        EXPECT_TRUE (h.view.deliveries[0].data == other);
+        EXPECT_EQ (h.view.deliveries[1].kind, DeliveryKind::patchBank);
+        EXPECT_EQ (h.editBuffer(), before);
+        EXPECT_EQ (h.storedPreset(), stored);
+    }
 
-    // A patch bank on the Edit tab is dropped too.
-    h.link.setShownTab (0);
-    ASSERT_TRUE (h.request (RequestKind::requestPatchBank, { 0 }));
-    EXPECT_TRUE (h.view.deliveries.empty());
-
-    // A patch on the Edit tab becomes the current preset; the next tick reloads the panel.
+    // The patch asked for the edit buffer becomes the edit buffer only, marked as modified,
+    // on any tab; the next tick reloads the panel.
+    h.link.setShownTab (2);
+    h.view.deliveries.clear();
     const int reloads = h.view.panelReloads;
-    ASSERT_TRUE (h.link.queueRequest (RequestKind::requestPatch));
+    ASSERT_TRUE (h.link.queueRequest (RequestKind::requestPatch, nullptr, 0, ReplyDestination::editBuffer));
     h.settle();
     EXPECT_EQ (h.link.getStatusText (0), "Received patch");
     EXPECT_EQ (h.editBuffer(), other);
-    EXPECT_EQ (h.storedPreset(), other);
+    EXPECT_EQ (h.storedPreset(), stored);
     EXPECT_TRUE (h.link.refreshPending.load());
     h.tick();
     EXPECT_EQ (h.view.panelReloads, reloads + 1);
-    EXPECT_FALSE (h.link.refreshPending.load());
+    EXPECT_TRUE (h.processor->pluginSettings.isEditBufferModified());
     EXPECT_TRUE (h.view.deliveries.empty());
+
+    // A patch nobody asked for lands nowhere.
+    h.link.setStatusText ("-", 0);
+    for (auto& packet : ReplyPackets::packets (50, ReplyPackets::withChecksum (before), sysExManufacturerId))
+        h.ports.sendToInput (LinkHarness::deviceName, juce::MidiMessage (packet.data(), (int) packet.size()));
+    h.settle();
+    h.tick();
+    EXPECT_EQ (h.editBuffer(), other);
+    EXPECT_EQ (h.storedPreset(), stored);
+    EXPECT_TRUE (h.view.deliveries.empty());
+    EXPECT_NE (h.link.getStatusText (0), "Received patch");
 }
 
 TEST_F (LinkEndToEnd, BulkUploadThenDownloadIsByteIdentical)
@@ -610,13 +640,15 @@ TEST_F (LinkEndToEnd, TwoInstancesKeepTheirOwnScreenshotClocks)
 TEST_F (LinkEndToEnd, EveryInjectedFaultIsShownStoresNothingAndTheNextRequestWorks)
 {
     using Fault = KelvoSim::Fault;
-    // A reply of the wrong length leaves the request waiting; a failed checksum ends it.
+    // A damaged reply ends its request's wait (nothing else will come for it); a reply that
+    // never completes leaves it waiting until it lapses.
     struct Case { Fault fault; const char* text; bool stillOutstanding; };
     const Case cases[] = {
         { Fault::badCrc, "CRC error!", false },
-        { Fault::wrongLength, "Incorrect sysex length: 4099 Expected: 4100", true },
-        { Fault::droppedPacket, "Incorrect sysex length: 4036 Expected: 4100", true },
-        { Fault::foreignIdInPacket, "aborted - SysEx not received correctly", true },
+        { Fault::wrongLength, "Incorrect sysex length: 4099 Expected: 4100", false },
+        { Fault::droppedPacket, "Incorrect sysex length: 4036 Expected: 4100", false },
+        // The packets after the foreign one still arrive as a (short) answer.
+        { Fault::foreignIdInPacket, "aborted - SysEx not received correctly", false },
         { Fault::noReply, nullptr, true },
         { Fault::strayJPacket, "Received patch", false },
         { Fault::shortPacket, "Received patch", false },
@@ -642,12 +674,13 @@ TEST_F (LinkEndToEnd, EveryInjectedFaultIsShownStoresNothingAndTheNextRequestWor
         const auto incoming = SimRecord::make (SimRecord::Kind::patch, "Incoming", ++seed);
         ASSERT_TRUE (h.sim.setCurrentPatch (incoming));
         const auto before = h.editBuffer();
+        const auto storedBefore = h.storedPreset();
         const bool harmless = c.text != nullptr && juce::String (c.text) == "Received patch";
 
         for (auto& history : h.statusHistory)
             history.clear();
         h.sim.armFault (c.fault);
-        ASSERT_TRUE (h.request (RequestKind::requestPatch));
+        ASSERT_TRUE (requestForEditBuffer());
         if (c.text != nullptr)
         {
             EXPECT_TRUE (h.statusHistory[0].contains (c.text)) << h.statusHistory[0].joinIntoString (" | ");
@@ -660,13 +693,13 @@ TEST_F (LinkEndToEnd, EveryInjectedFaultIsShownStoresNothingAndTheNextRequestWor
             continue;
         }
         EXPECT_EQ (h.editBuffer(), before);
-        EXPECT_EQ (h.storedPreset(), before);
+        EXPECT_EQ (h.storedPreset(), storedBefore);
 
         // The next request works.
         h.sim.armFault (Fault::none);
         quiesce();
         ASSERT_TRUE (h.sim.setCurrentPatch (incoming));
-        ASSERT_TRUE (h.request (RequestKind::requestPatch));
+        ASSERT_TRUE (requestForEditBuffer());
         EXPECT_EQ (h.link.getStatusText (0), "Received patch");
         EXPECT_EQ (h.editBuffer(), incoming);
     }
@@ -847,7 +880,7 @@ public:
     void loadControlsFromPatch() override { called(); }
     void refreshIfChanged() override { called(); }
     void updateValueDisplay() override { called(); }
-    void deliver (DeliveryKind, const uint8_t*, size_t) override
+    void deliver (DeliveryKind, const uint8_t*, size_t, int) override
     {
         called();
         ++deliveries;
@@ -984,7 +1017,7 @@ TEST_F (LinkEndToEnd, LiveScreenshotsAtTheCableRateKeepOneOutstandingAndLetARequ
         // ahead of it: a screenshot, a status reply and the patch at 3125 bytes per second.
         const auto incoming = SimRecord::make (SimRecord::Kind::patch, byLeavingTheTab ? "Second" : "First", 7);
         ASSERT_TRUE (h.sim.setCurrentPatch (incoming));
-        ASSERT_TRUE (h.link.queueRequest (RequestKind::requestPatch));
+        ASSERT_TRUE (h.link.queueRequest (RequestKind::requestPatch, nullptr, 0, ReplyDestination::editBuffer));
         const uint32_t clickedAt = h.clock.nowMs();
         const size_t patchReplyBytes = 4100 / 64 * 87 + 100;
         const uint32_t bound = (uint32_t) ((traffic.largestReply + patchReplyBytes + 100) * 1000 / 3125) + 200;
@@ -1068,7 +1101,7 @@ TEST_F (LinkEndToEnd, ALongTransferShowsItsShareBothWaysAndKeepsTheSendLightOn)
     EXPECT_TRUE (h.statusHistory[0].contains ("Received patch bank"));
 }
 
-TEST_F (LinkEndToEnd, ARequestsReplyWaitsForTheScreenshotBeforeItToBeHandedOver)
+TEST_F (LinkEndToEnd, RepliesCompletedWhileTheTimerIsLateAreAllKept)
 {
     const auto incoming = SimRecord::make (SimRecord::Kind::patch, "After Shot", 31);
     ASSERT_TRUE (h.sim.setCurrentPatch (incoming));
@@ -1078,16 +1111,34 @@ TEST_F (LinkEndToEnd, ARequestsReplyWaitsForTheScreenshotBeforeItToBeHandedOver)
     h.pass(); // parses it: its delivery waits for the timer
     ASSERT_TRUE (h.link.deliveryPending.load());
 
-    ASSERT_TRUE (h.link.queueRequest (RequestKind::requestPatch));
-    h.pass();
-    h.pass(); // the patch reply is complete before the timer has ticked
-    EXPECT_TRUE (h.link.deliveryPending.load());
-    EXPECT_NE (h.editBuffer(), incoming);
+    // No tick for half a second: a patch for the edit buffer, a librarian pattern and device
+    // information complete meanwhile, with screenshots and status replies among them.
+    ASSERT_TRUE (h.link.queueRequest (RequestKind::requestPatch, nullptr, 0, ReplyDestination::editBuffer));
+    for (int i = 0; i < 10; ++i)
+        h.pass();
+    ASSERT_TRUE (h.link.queueRequest (RequestKind::requestPattern, nullptr, 0, ReplyDestination::librarian, 3));
+    for (int i = 0; i < 10; ++i)
+        h.pass();
+    ASSERT_TRUE (h.link.queueRequest (RequestKind::requestInfo));
+    for (int i = 0; i < 30; ++i)
+    {
+        h.clock.advance (10);
+        h.pass();
+    }
+    EXPECT_EQ (h.editBuffer(), incoming); // taken on the worker, without the timer
 
     h.tick();
-    h.pass();
-    EXPECT_EQ (h.editBuffer(), incoming);
-    EXPECT_EQ (h.link.getStatusText (0), "Received patch");
+    std::vector<DeliveryKind> kinds;
+    for (auto& d : h.view.deliveries)
+        kinds.push_back (d.kind);
+    EXPECT_EQ (std::count (kinds.begin(), kinds.end(), DeliveryKind::screenshot), 1) << "only the newest picture is drawn";
+    ASSERT_EQ (std::count (kinds.begin(), kinds.end(), DeliveryKind::pattern), 1);
+    ASSERT_EQ (std::count (kinds.begin(), kinds.end(), DeliveryKind::deviceInfo), 1);
+    const auto pattern = std::find (kinds.begin(), kinds.end(), DeliveryKind::pattern) - kinds.begin();
+    EXPECT_EQ (h.view.deliveries[(size_t) pattern].slot, 3);
+    EXPECT_TRUE (h.view.deliveries[(size_t) pattern].data == h.sim.currentPattern());
+    EXPECT_LT (pattern, std::find (kinds.begin(), kinds.end(), DeliveryKind::deviceInfo) - kinds.begin());
+    EXPECT_LE (h.link.isScreenshotOutstanding() ? 1 : 0, 1);
 }
 
 // A PRESET button or "Request" asks the synthesizer for its patch, which is then on the cable
@@ -1142,7 +1193,7 @@ TEST_F (LinkEndToEnd, APresetChosenWhileTheSynthsPatchIsOnItsWayKeepsItsEdits)
         if (presetButton)
             ASSERT_TRUE (l.link.queueRequestWithByte (RequestKind::programChange, 4));
         else
-            ASSERT_TRUE (l.link.queueRequest (RequestKind::requestPatch));
+            ASSERT_TRUE (l.link.queueRequest (RequestKind::requestPatch, nullptr, 0, ReplyDestination::editBuffer));
         if (c.beforeTheClickRuns)
             c.choose (l, state);
         runFor (200);

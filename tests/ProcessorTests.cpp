@@ -33,7 +33,7 @@ public:
     void loadControlsFromPatch() override {}
     void refreshIfChanged() override {}
     void updateValueDisplay() override {}
-    void deliver (DeliveryKind, const uint8_t*, size_t) override {}
+    void deliver (DeliveryKind, const uint8_t*, size_t, int) override {}
 };
 
 std::vector<uint8_t> drainHostMidi (KelvoEditPluginAudioProcessor& p)

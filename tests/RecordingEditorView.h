@@ -13,6 +13,7 @@ public:
     {
         DeliveryKind kind;
         std::vector<uint8_t> data;
+        int slot = -1;
     };
 
     bool hasPages() const override { return pagesExist; }
@@ -30,9 +31,9 @@ public:
     void loadControlsFromPatch() override { ++panelReloads; }
     void refreshIfChanged() override {}
     void updateValueDisplay() override {}
-    void deliver (DeliveryKind kind, const uint8_t* data, size_t size) override
+    void deliver (DeliveryKind kind, const uint8_t* data, size_t size, int slot) override
     {
-        deliveries.push_back ({ kind, std::vector<uint8_t> (data, data + size) });
+        deliveries.push_back ({ kind, std::vector<uint8_t> (data, data + size), slot });
     }
 
     juce::String lastTraffic (int line) const { return traffic[(size_t) line].isEmpty() ? juce::String() : traffic[(size_t) line][traffic[(size_t) line].size() - 1]; }

@@ -234,19 +234,30 @@ TEST_F (EditPage, KnobOnTheSynthMovesPanelAndHostWithoutEcho)
     EXPECT_TRUE (h.sim.receivedNrpns().empty());
 }
 
-TEST_F (EditPage, RequestReloadsPresetAndPanel)
+TEST_F (EditPage, RequestBringsTheSynthsPatchIntoTheEditBufferOnly)
 {
     auto patch = h.sim.currentPatch();
     const uint8_t record[4] { 2, 1, (8192 + 2222) / 128, (8192 + 2222) % 128 };
     applyParameterRecord (patch.data(), record);
     ASSERT_TRUE (h.sim.setCurrentPatch (patch));
+    const auto stored = h.storedPreset();
 
     click (page->getRequestButton());
     settleAndTick();
 
+    // The stored preset keeps what the user stored: "store" takes the patch, "restore" goes back.
     EXPECT_EQ (h.editBuffer(), patch);
-    EXPECT_EQ (h.storedPreset(), patch);
+    EXPECT_EQ (h.storedPreset(), stored);
     EXPECT_EQ ((int) control (2).getKnob()->getValue(), 2222);
+    EXPECT_TRUE (page->getPresetBox().getItemText (0).startsWith ("*[01] "));
+    click (page->getRestoreButton());
+    settleAndTick();
+    EXPECT_EQ (h.editBuffer(), stored);
+    ASSERT_TRUE (h.sim.setCurrentPatch (patch)); // "restore" sent the stored preset
+    click (page->getRequestButton());
+    settleAndTick();
+    click (page->getStoreButton());
+    EXPECT_EQ (h.storedPreset(), patch);
 }
 
 TEST_F (EditPage, StoreAndRestore)
@@ -606,14 +617,12 @@ TEST_F (EditPage, APresetButtonTakesTheSynthsPatchOverAtTheCableRate)
     EXPECT_EQ ((int) control (2).getKnob()->getValue(), panelLevel (programPatch (3)));
 
     // PRESET 2 alone: the edit buffer follows, the stored preset only on "store".
-    const auto storedAfterRequest = h.storedPreset(); // "Request" stores what it receives
     ASSERT_NE (programPatch (1), programPatch (3));
     click (control (35).getSelectButton());
     runFor (6000);
     EXPECT_EQ (h.sim.currentPatch(), programPatch (1));
     EXPECT_EQ (h.editBuffer(), programPatch (1));
-    EXPECT_EQ (h.storedPreset(), storedAfterRequest);
-    EXPECT_NE (h.storedPreset(), stored);
+    EXPECT_EQ (h.storedPreset(), stored);
     EXPECT_TRUE (h.sentSysExWithCommand (50).empty());
     EXPECT_EQ ((int) control (2).getKnob()->getValue(), panelLevel (programPatch (1)));
     EXPECT_TRUE (control (35).getSelectButton().getToggleState());

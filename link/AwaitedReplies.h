@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+// Where the answer to a request goes.
+enum class ReplyDestination : uint8_t
+{
+    nowhere,     // the page that asked has gone: its answer is taken, and stored nowhere
+    statusCheck, // the once-a-second poll: the link compares the synthesizer's patch
+    editBuffer,  // the Edit page's "Request" and a PRESET button: the current edit buffer only
+    librarian,   // a librarian request: the slot it was made for, or its mode's bank
+    backupFile,  // setup data or the bulk backup: saved to a file
+    deviceInfo   // the Firmware page's device information
+};
+
+// Where the answer to a request is to go, as the poster says it when the request is posted.
+struct ReplyRoute
+{
+    ReplyDestination destination = ReplyDestination::nowhere;
+    int slot = -1;              // librarian: the row a single item goes to; -1 for its current row or a bank
+    uint32_t editorSession = 0; // the editor whose page asked
+    uint32_t replaceCount = 0;  // edit buffer: how often it had been replaced whole when asked
+};
+
+// One request that went out and waits for its answer.
+struct AwaitedReply
+{
+    uint8_t replyCommand = 0;   // the command of the answer (50 for a patch, 62 for status, ...)
+    ReplyDestination destination = ReplyDestination::nowhere;
+    int slot = -1;              // librarian: the row a single item goes to; -1 for a bank
+    uint32_t editorSession = 0; // the editor whose page asked
+    uint32_t sentAtMs = 0;
+    uint64_t editMark = 0;       // edit buffer: the edits made from this mark on go on top of the answer
+    uint32_t replaceCount = 0;   // edit buffer: how often the edit buffer had been replaced whole when asked
+    uint32_t editCrcAtSend = 0;  // status: the edit buffer's checksum when the poll went out
+};
+
+// What the link has asked the synthesizer for and not yet received, in the order asked, and
+// where each answer goes. The synthesizer answers in the order asked, so a reply is the answer
+// to the oldest awaited request of its kind, whatever page the editor shows when it arrives.
+// Worker thread only; pure.
+class AwaitedReplies
+{
+public:
+    // The command of the reply that answers a request command, 0 for a command nothing answers
+    // (screenshots are counted on their own: their answer comes as either of two commands).
+    static uint8_t replyCommandFor (uint8_t requestCommand) noexcept;
+
+    // Answers long enough (banks, a sequence, the backups) that a request queued behind one
+    // would wait many seconds at the cable rate without a word.
+    static bool isLongReply (uint8_t replyCommand) noexcept;
+
+    static bool isPageDestination (ReplyDestination destination) noexcept;
+
+    void expect (const AwaitedReply& request);
+
+    // The oldest awaited request that this reply answers, taken out; nothing when no request
+    // awaits such a reply. A reply answers in order: requests of the same class (the user's, or
+    // status polls) asked before the one it answers have lost their answer and go too.
+    std::optional<AwaitedReply> take (uint8_t replyCommand);
+
+    // The editor of that session closed: what its pages asked for is still taken by its
+    // answer (so no later request is matched with it), but lands nowhere.
+    void editorClosed (uint32_t session);
+
+    // Requests whose answer has not started: after timeoutMs without a reply packet (counted
+    // from when each went out, or from the last reply packet if later) they lapse. Returns how
+    // many lapsed.
+    int lapse (uint32_t now, uint32_t lastReplyInput, uint32_t timeoutMs);
+
+    bool isEmpty() const noexcept { return awaited.empty(); }
+    size_t size() const noexcept { return awaited.size(); }
+    bool awaitsUserReply() const noexcept;
+    bool awaitsLongReply() const noexcept;
+    bool awaits (ReplyDestination destination) const noexcept;
+
+    // The mark of the oldest awaited edit-buffer answer: edits older than it are needed no more.
+    std::optional<uint64_t> oldestEditMark() const noexcept;
+
+    void clear() noexcept { awaited.clear(); }
+
+private:
+    std::deque<AwaitedReply> awaited;
+};
