@@ -1,12 +1,15 @@
 #include "AwaitedReplies.h"
+#include "SysExProtocol.h"
 
 #include <algorithm>
 
 namespace
 {
-constexpr uint8_t statusReply = 62;
+using C = SysExCommand;
 
-bool isStatus (const AwaitedReply& r) noexcept { return r.replyCommand == statusReply; }
+constexpr uint8_t byte (C command) noexcept { return (uint8_t) command; }
+
+bool isStatus (const AwaitedReply& r) noexcept { return r.replyCommand == byte (C::status); }
 
 // Wrap-safe "a is before b" for millisecond counters.
 bool isBefore (uint32_t a, uint32_t b) noexcept { return (int32_t) (a - b) < 0; }
@@ -14,27 +17,27 @@ bool isBefore (uint32_t a, uint32_t b) noexcept { return (int32_t) (a - b) < 0; 
 
 uint8_t AwaitedReplies::replyCommandFor (uint8_t requestCommand) noexcept
 {
-    switch (requestCommand)
+    switch ((C) requestCommand)
     {
-        case 12: return 12; // bulk backup
-        case 14: return 42; // device information
-        case 15: return 45; // setup data
-        case 17: return statusReply;
-        case 20: return 50; // patch
-        case 21: return 51; // patch bank
-        case 25: return 55; // pattern
-        case 26: return 56; // pattern bank
-        case 30: return 60; // sequence
-        case 31: return 61; // sequence bank
-        default: return 0;
+        case C::bulkData:          return byte (C::bulkData);
+        case C::deviceInfoRequest: return byte (C::deviceInfo);
+        case C::setupRequest:      return byte (C::setupData);
+        case C::statusRequest:     return byte (C::status);
+        case C::getPatch:          return byte (C::patch);
+        case C::getPatchBank:      return byte (C::patchBank);
+        case C::getPattern:        return byte (C::pattern);
+        case C::getPatternBank:    return byte (C::patternBank);
+        case C::getSequence:       return byte (C::sequence);
+        case C::getSequenceBank:   return byte (C::sequenceBank);
+        default:                   return 0;
     }
 }
 
 bool AwaitedReplies::isLongReply (uint8_t replyCommand) noexcept
 {
-    switch (replyCommand)
+    switch ((C) replyCommand)
     {
-        case 12: case 51: case 56: case 60: case 61: return true;
+        case C::bulkData: case C::patchBank: case C::patternBank: case C::sequence: case C::sequenceBank: return true;
         default: return false;
     }
 }

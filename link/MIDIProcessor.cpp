@@ -11,14 +11,19 @@
 #include "ReplyTable.h"
 #include "RequestRefusal.h"
 #include "ScreenshotDecoder.h"
+#include "SysExProtocol.h"
 #include "SysExCodec.h"
 
 namespace
 {
 constexpr int editTab = 0;
-constexpr uint8_t statusReply = 62;
 
-bool isScreenshotReply (uint8_t command) noexcept { return command == 40 || command == 43; }
+constexpr bool is (uint8_t command, SysExCommand name) noexcept { return command == (uint8_t) name; }
+
+bool isScreenshotReply (uint8_t command) noexcept
+{
+    return is (command, SysExCommand::screenshot) || is (command, SysExCommand::screenshotCompressed);
+}
 } // namespace
 
 MIDIProcessor::MIDIProcessor (KelvoEditPluginAudioProcessor& owner, const LinkOptions& options)
@@ -255,7 +260,7 @@ void MIDIProcessor::drainMessages (ByteFifo& fifo, uint8_t* scratch, MessageSour
                             // Only a reply's packets say that a reply is still coming. The
                             // once-a-second status replies, notes played on the synthesizer, its
                             // clock and active sensing must not keep a lost reply's mark alive.
-                            if (source == MessageSource::synth && length > 8 && message[0] == 0xF0 && message[7] != 62)
+                            if (source == MessageSource::synth && length > 8 && message[0] == 0xF0 && ! is (message[7], SysExCommand::status))
                                 lastSynthInputTime = clock.nowMs();
                             routeIncomingMessage (juce::MidiMessage (message, length), source);
                         });
@@ -323,12 +328,12 @@ void MIDIProcessor::runRequest (const RequestSlot::Taken& taken)
 
     switch (kind)
     {
-        case (int) RequestKind::requestBulk:     askSynth ("bulk FLASH data cmd", 12, 0, route); return;
-        case (int) RequestKind::requestInfo:     askSynth ("Info request", 14, 0, route); return;
-        case (int) RequestKind::requestSetup:    askSynth ("global setup data cmd", 15, 0, route); return;
-        case (int) RequestKind::requestPatch:    askSynth ("get patch cmd", 20, 0, route); return;
-        case (int) RequestKind::requestPattern:  askSynth ("get pattern cmd", 25, 0, route); return;
-        case (int) RequestKind::requestSequence: askSynth ("get sequence cmd", 30, 0, route); return;
+        case (int) RequestKind::requestBulk:     askSynth ("bulk FLASH data cmd", SysExCommand::bulkData, 0, route); return;
+        case (int) RequestKind::requestInfo:     askSynth ("Info request", SysExCommand::deviceInfoRequest, 0, route); return;
+        case (int) RequestKind::requestSetup:    askSynth ("global setup data cmd", SysExCommand::setupRequest, 0, route); return;
+        case (int) RequestKind::requestPatch:    askSynth ("get patch cmd", SysExCommand::getPatch, 0, route); return;
+        case (int) RequestKind::requestPattern:  askSynth ("get pattern cmd", SysExCommand::getPattern, 0, route); return;
+        case (int) RequestKind::requestSequence: askSynth ("get sequence cmd", SysExCommand::getSequence, 0, route); return;
         case (int) RequestKind::sendEditBuffer:  sendEditBuffer(); return;
         default: break;
     }
@@ -342,11 +347,11 @@ void MIDIProcessor::runRequest (const RequestSlot::Taken& taken)
     {
         case (int) RequestKind::uploadFirmware:      sendFirmware(); break;
         case (int) RequestKind::uploadBulk:          uploadBulk(); break;
-        case (int) RequestKind::requestStatus:       askSynth ("Status request", 17, byte, route); break;
+        case (int) RequestKind::requestStatus:       askSynth ("Status request", SysExCommand::statusRequest, byte, route); break;
         case (int) RequestKind::uploadSetup:         sendSysExStream (requestData.data(), requestData.size(), 0); break;
-        case (int) RequestKind::requestPatchBank:    askSynth ("get bank patches cmd", 21, byte, route); break;
-        case (int) RequestKind::requestPatternBank:  askSynth ("get patterns bank cmd", 26, byte, route); break;
-        case (int) RequestKind::requestSequenceBank: askSynth ("get sequence bank cmd", 31, byte, route); break;
+        case (int) RequestKind::requestPatchBank:    askSynth ("get bank patches cmd", SysExCommand::getPatchBank, byte, route); break;
+        case (int) RequestKind::requestPatternBank:  askSynth ("get patterns bank cmd", SysExCommand::getPatternBank, byte, route); break;
+        case (int) RequestKind::requestSequenceBank: askSynth ("get sequence bank cmd", SysExCommand::getSequenceBank, byte, route); break;
 
         case (int) RequestKind::programChange:
             // A program change carries 7 bits, and the number becomes a SysEx header byte of
@@ -354,7 +359,7 @@ void MIDIProcessor::runRequest (const RequestSlot::Taken& taken)
             // then plays that program's patch, which the link asks for for the edit buffer.
             currentPatchNumber.store (byte & 0x7F);
             if (! sendProgramChange (byte & 0x7F))
-                askSynth ("get patch cmd", 20, 0, route);
+                askSynth ("get patch cmd", SysExCommand::getPatch, 0, route);
             break;
 
         case (int) RequestKind::resetPage:
@@ -472,19 +477,19 @@ void MIDIProcessor::resetPage (const uint8_t* request)
 //==============================================================================
 // Replies
 
-bool MIDIProcessor::askSynth (const char* logText, uint8_t command, uint8_t argument, const ReplyRoute& route)
+bool MIDIProcessor::askSynth (const char* logText, SysExCommand command, uint8_t argument, const ReplyRoute& route)
 {
     // The synthesizer makes its answer before it reads what is sent after this command: the
     // edits from here on go on top of the answer, and a status answer is checked against the
     // edit buffer as it is now.
     const auto mark = editLog.mark();
-    const uint32_t crcNow = command == 17 ? currentEditBufferCrc() : 0;
+    const uint32_t crcNow = command == SysExCommand::statusRequest ? currentEditBufferCrc() : 0;
 
-    if (sendCommand (logText, command, argument))
+    if (sendCommand (logText, (uint8_t) command, argument))
         return false;
 
     AwaitedReply request;
-    request.replyCommand = AwaitedReplies::replyCommandFor (command);
+    request.replyCommand = AwaitedReplies::replyCommandFor ((uint8_t) command);
     request.destination = route.destination;
     request.slot = route.slot;
     request.editorSession = route.editorSession;
@@ -571,7 +576,7 @@ void MIDIProcessor::parseReply (uint8_t command, std::vector<uint8_t>& transfer)
     {
         std::array<uint8_t, 4096> screen {};
         size_t count = screen.size();
-        if (command == 40)
+        if (is (command, SysExCommand::screenshot))
             std::copy (body, body + screen.size(), screen.begin());
         else
             count = decodeScreenshot (body, decoded - 4, screen.data());
@@ -588,7 +593,7 @@ void MIDIProcessor::parseReply (uint8_t command, std::vector<uint8_t>& transfer)
             queueDelivery (DeliveryKind::screenshot, std::move (image), -1, editorSession.load());
         }
     }
-    else if (command == statusReply)
+    else if (is (command, SysExCommand::status))
     {
         checkStatus (asked ? &*asked : nullptr, body);
     }
@@ -599,7 +604,7 @@ void MIDIProcessor::parseReply (uint8_t command, std::vector<uint8_t>& transfer)
     }
     else if (asked->destination == ReplyDestination::editBuffer)
     {
-        if (command == 50)
+        if (is (command, SysExCommand::patch))
             takeOverPatch (*asked, body, text);
         else
             text.clear();
@@ -822,7 +827,7 @@ void MIDIProcessor::timerCallback()
         return editor != nullptr && editor->hasPages() ? editor : nullptr;
     };
 
-    if (view() == nullptr && deliveryPending.load())
+    if (getEditor() == nullptr && deliveryPending.load())
     {
         // What was parsed for an editor that has closed goes nowhere.
         const std::lock_guard<std::mutex> sl (deliveryLock);

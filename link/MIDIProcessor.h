@@ -6,6 +6,7 @@
 #include "PatchEditLog.h"
 #include "RequestKind.h"
 #include "RequestSlot.h"
+#include "SysExProtocol.h"
 
 #include <array>
 #include <atomic>
@@ -147,7 +148,7 @@ protected:
     void runRequest (const RequestSlot::Taken& taken);
     // Sends a command whose answer is awaited and records where the answer goes. False when
     // refused as busy.
-    bool askSynth (const char* logText, uint8_t command, uint8_t argument, const ReplyRoute& route);
+    bool askSynth (const char* logText, SysExCommand command, uint8_t argument, const ReplyRoute& route);
     // The answer for the edit buffer, with the edits made since it was asked for on top.
     void takeOverPatch (const AwaitedReply& asked, const uint8_t* patch, juce::String& text);
     void checkStatus (const AwaitedReply* asked, const uint8_t* status);
