@@ -528,6 +528,13 @@ void MIDIProcessor::transferCompleted()
 
 void MIDIProcessor::parseReply (uint8_t command, std::vector<uint8_t>& transfer)
 {
+    takeInReply (command, transfer);
+    // Only now: the answer just taken over needed its edits until it had them.
+    forgetUnneededEdits();
+}
+
+void MIDIProcessor::takeInReply (uint8_t command, std::vector<uint8_t>& transfer)
+{
     std::vector<uint8_t> data;
     data.swap (transfer);
     transfer.clear();
@@ -554,7 +561,6 @@ void MIDIProcessor::parseReply (uint8_t command, std::vector<uint8_t>& transfer)
     {
         asked = awaited.take (command);
         publishAwaited();
-        forgetUnneededEdits();
     }
 
     const auto result = ReplyTable::check (*row, data.data(), decoded);

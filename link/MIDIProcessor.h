@@ -149,6 +149,7 @@ protected:
     // Sends a command whose answer is awaited and records where the answer goes. False when
     // refused as busy.
     bool askSynth (const char* logText, SysExCommand command, uint8_t argument, const ReplyRoute& route);
+    void takeInReply (uint8_t command, std::vector<uint8_t>& transfer);
     // The answer for the edit buffer, with the edits made since it was asked for on top.
     void takeOverPatch (const AwaitedReply& asked, const uint8_t* patch, juce::String& text);
     void checkStatus (const AwaitedReply* asked, const uint8_t* status);
