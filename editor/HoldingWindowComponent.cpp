@@ -74,6 +74,7 @@ HoldingWindowComponent::HoldingWindowComponent (KelvoEditPluginAudioProcessor& o
     editPage = std::make_unique<MainComponent> (*this, sharedLook);
     librarianPage = std::make_unique<PatchPatternSequence> (*this, sharedLook);
     firmwarePage = std::make_unique<Firmware> (*this, sharedLook);
+    firmwarePage->attachBackupSaver (librarianPage->getBackupSaver());
 
     if (settings->getBool (SettingId::toolTips))
     {
@@ -260,6 +261,29 @@ void HoldingWindowComponent::loadSettings()
 
     themeColour = ThemeColour::fromSetting (settings->getString (SettingId::bgColour));
     setColourScheme (themeColour, settings->getInt (SettingId::screenShotColour));
+}
+
+bool HoldingWindowComponent::isTransferRunning() const
+{
+    // The link's own status polls come and go every second: they are no transfer.
+    const bool requestWaits = midiProcessor->isRequestPending() && midiProcessor->outputOpened.load()
+                              && midiProcessor->getPendingKind() != RequestKind::requestStatus;
+    return requestWaits || midiProcessor->replyOutstanding.load() || midiProcessor->isSendingTransfer();
+}
+
+void HoldingWindowComponent::confirmClose (std::function<void()> close)
+{
+    if (! isTransferRunning())
+    {
+        close();
+        return;
+    }
+    alertPresenter->confirm ("A transfer with the Kelvo is still running. Quit anyway? What has not arrived or gone out yet is lost.",
+                             [close = std::move (close)] (bool ok)
+                             {
+                                 if (ok)
+                                     close();
+                             });
 }
 
 juce::String HoldingWindowComponent::getDefaultPath() const { return defaultPath; }

@@ -3,6 +3,7 @@
 #include <JuceHeader.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "AlertPresenter.h"
@@ -46,6 +47,13 @@ public:
     void setColourScheme (juce::Colour colour, int screenshotStyle);
     // Re-reads the window's settings and reloads the pages' widgets.
     void loadSettings() override;
+
+    // True while something goes to or comes from the synthesizer that closing would cut off:
+    // a request waiting to run or its reply on its way, or a paced send going out.
+    bool isTransferRunning() const;
+    // The Standalone's window closing: runs close at once, or after a yes when a transfer is
+    // running. A host closing the editor is never asked; it just deletes the window.
+    void confirmClose (std::function<void()> close);
 
     juce::String getDefaultPath() const;
     void setDefaultPath (const juce::String& path);

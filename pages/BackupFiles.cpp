@@ -2,6 +2,8 @@
 
 #include "DialogFolder.h"
 
+#include <algorithm>
+
 namespace BackupFiles
 {
 
@@ -85,8 +87,16 @@ juce::String confirmationFor (Upload kind, const juce::String& fileName, int64_t
         case Upload::bulk:
             return "Send bulk data: send " + named + " to the Kelvo?\nIt replaces the synthesizer's whole memory: every patch, pattern and sequence.";
         case Upload::setup:
-            break;
+            return "Send setup data: send " + named + " to the Kelvo?\nIt replaces the synthesizer's global settings.";
     }
     return {};
+}
+
+juce::String setupRefusal (const juce::String& fileName, const uint8_t* data, size_t size)
+{
+    if (data == nullptr || size == 0 || std::any_of (data, data + size, [first = data[0]] (uint8_t b) { return b != first; }))
+        return {};
+    return "\"" + fileName + "\" holds no setup data: all its " + juce::String ((int64_t) size)
+         + " bytes are the same. Nothing was sent.";
 }
 }

@@ -45,6 +45,10 @@ namespace BackupFiles
     // The question asked before an upload that cannot be undone; empty when none is asked.
     juce::String confirmationFor (Upload kind, const juce::String& fileName, int64_t size);
 
+    // A setup image carries no checksum or mark of its own that could be checked; 256 equal
+    // bytes (a zeroed or erased file) are plainly no settings at all. Empty when acceptable.
+    juce::String setupRefusal (const juce::String& fileName, const uint8_t* data, size_t size);
+
     // Firmware goes out as 7-bit chunks: a byte above 0x7F means the file is not firmware.
     bool firmwareBytesValid (const uint8_t* data, size_t size);
 }

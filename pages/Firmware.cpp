@@ -5,6 +5,7 @@
 #include "FirmwarePageLayout.h"
 #include "HoldingWindowComponent.h"
 #include "MIDIProcessor.h"
+#include "ReceivedBackupSaver.h"
 #include "RequestRefusal.h"
 #include "SafeFile.h"
 
@@ -20,24 +21,55 @@ Firmware::Firmware (HoldingWindowComponent& window, CustomLook& look)
     sendBulkButton.setTooltip ("Press to load bulk entire memory file and send to Kelvo.\n!!WARNING will overwrite ALL stored data on Kelvo!!");
     sendSetupButton.setTooltip ("Press to load  global settings data and send to Kelvo");
     getInfoButton.setTooltip ("Press to request info from Kelvo");
+    saveBulkButton.setTooltip ("Press to save the bulk data last received from Kelvo to a file.");
+    saveSetupButton.setTooltip ("Press to save the setup data last received from Kelvo to a file.");
+    saveStatus.setName ("saveStatus");
+    saveStatus.setMinimumHorizontalScale (0.5f);
 
     for (auto* c : std::initializer_list<juce::Component*> { &getInfoButton, &infoText, &updateFirmwareButton, &requestBulkButton,
-                                                            &sendBulkButton, &requestSetupButton, &sendSetupButton })
+                                                            &sendBulkButton, &requestSetupButton, &sendSetupButton,
+                                                            &saveBulkButton, &saveSetupButton, &saveStatus })
     {
         c->setLookAndFeel (&sharedLook);
         addAndMakeVisible (*c);
     }
-    for (auto* b : { &getInfoButton, &updateFirmwareButton, &requestBulkButton, &sendBulkButton, &requestSetupButton, &sendSetupButton })
+    for (auto* b : { &getInfoButton, &updateFirmwareButton, &requestBulkButton, &sendBulkButton, &requestSetupButton, &sendSetupButton,
+                     &saveBulkButton, &saveSetupButton })
         b->addListener (this);
+    showKeptBackups();
 
     showDeviceInfo (nullptr, 0);
 }
 
 Firmware::~Firmware()
 {
+    if (backupSaver != nullptr)
+    {
+        backupSaver->onKeptChanged = nullptr;
+        backupSaver->onSaved = nullptr;
+    }
     for (auto* c : std::initializer_list<juce::Component*> { &getInfoButton, &infoText, &updateFirmwareButton, &requestBulkButton,
-                                                            &sendBulkButton, &requestSetupButton, &sendSetupButton })
+                                                            &sendBulkButton, &requestSetupButton, &sendSetupButton,
+                                                            &saveBulkButton, &saveSetupButton, &saveStatus })
         c->setLookAndFeel (nullptr);
+}
+
+void Firmware::attachBackupSaver (ReceivedBackupSaver& saver)
+{
+    backupSaver = &saver;
+    saver.onKeptChanged = [this] { showKeptBackups(); };
+    saver.onSaved = [this] (const juce::String& text)
+    {
+        saveStatus.setText (text, juce::dontSendNotification);
+        saveStatus.setTooltip (text);
+    };
+    showKeptBackups();
+}
+
+void Firmware::showKeptBackups()
+{
+    saveBulkButton.setEnabled (backupSaver != nullptr && backupSaver->hasKept (12));
+    saveSetupButton.setEnabled (backupSaver != nullptr && backupSaver->hasKept (45));
 }
 
 void Firmware::resized()
@@ -49,6 +81,9 @@ void Firmware::resized()
     sendBulkButton.setBounds (l.sendBulk);
     sendSetupButton.setBounds (l.sendSetup);
     getInfoButton.setBounds (l.getInfo);
+    saveBulkButton.setBounds (l.saveBulk);
+    saveSetupButton.setBounds (l.saveSetup);
+    saveStatus.setBounds (l.saveStatus);
     infoText.setBounds (l.infoText);
 }
 
@@ -69,6 +104,14 @@ void Firmware::post (RequestKind kind, const uint8_t* data, int size)
 
 void Firmware::buttonClicked (juce::Button* button)
 {
+    // Saving what has arrived needs nothing of the link.
+    if (button == &saveBulkButton || button == &saveSetupButton)
+    {
+        if (backupSaver != nullptr)
+            backupSaver->saveKept (button == &saveBulkButton ? 12 : 45);
+        return;
+    }
+
     const bool asksForReply = button == &requestBulkButton || button == &requestSetupButton || button == &getInfoButton;
     if (refuse (asksForReply))
         return;
@@ -144,6 +187,16 @@ void Firmware::uploadFile (BackupFiles::Upload kind)
     {
         alerts.showAlert ("Error", "Error in firmware data, it appears to be corrupted or incorrect");
         return;
+    }
+
+    if (kind == BackupFiles::Upload::setup)
+    {
+        const auto why = BackupFiles::setupRefusal (chosen->getFileName(), data, bytes->getSize());
+        if (why.isNotEmpty())
+        {
+            alerts.showAlert ("Error", why);
+            return;
+        }
     }
 
     const auto request = BackupFiles::ruleFor (kind).request;

@@ -9,10 +9,12 @@
 
 class HoldingWindowComponent;
 class CustomLook;
+class ReceivedBackupSaver;
 
 // The "Firmware/Backup/Info" page: sends firmware, bulk and setup files to the synthesizer,
-// asks it for its bulk and setup data (saved by the librarian page's backup saver when they
-// arrive) and for its device information, which the text box shows.
+// asks it for its bulk and setup data (kept and saved by the librarian page's backup saver
+// when they arrive; the last of each kind can be saved again from here) and for its device
+// information, which the text box shows.
 class Firmware : public juce::Component,
                  public juce::Button::Listener
 {
@@ -26,6 +28,10 @@ public:
     // The about text and, with a record of 256 bytes, the device information below it.
     void showDeviceInfo (const uint8_t* record, size_t size);
 
+    // The saver that keeps received backups: its kept backups are saved again from here, and
+    // where a save went is shown here. Detached when the page goes.
+    void attachBackupSaver (ReceivedBackupSaver& saver);
+
     // For tests.
     juce::TextButton& getUpdateFirmwareButton() noexcept { return updateFirmwareButton; }
     juce::TextButton& getRequestBulkButton() noexcept { return requestBulkButton; }
@@ -33,6 +39,8 @@ public:
     juce::TextButton& getRequestSetupButton() noexcept { return requestSetupButton; }
     juce::TextButton& getSendSetupButton() noexcept { return sendSetupButton; }
     juce::TextButton& getGetInfoButton() noexcept { return getInfoButton; }
+    juce::TextButton& getSaveBulkButton() noexcept { return saveBulkButton; }
+    juce::TextButton& getSaveSetupButton() noexcept { return saveSetupButton; }
     juce::String getInfoText() const { return infoText.getText(); }
 
 private:
@@ -40,6 +48,7 @@ private:
     // Tells the user why a request cannot go now; true when it cannot.
     bool refuse (bool expectsReply);
     void post (RequestKind kind, const uint8_t* data = nullptr, int size = 0);
+    void showKeptBackups();
 
     juce::TextButton getInfoButton { "Get Kelvo info" };
     juce::TextEditor infoText;
@@ -51,6 +60,11 @@ private:
     juce::TextButton sendBulkButton { "Send bulk data" };
     juce::TextButton requestSetupButton { "Request setup data" };
     juce::TextButton sendSetupButton { "Send setup data" };
+    juce::TextButton saveBulkButton { "Save received bulk data" };
+    juce::TextButton saveSetupButton { "Save received setup data" };
+    // Where the last backup was saved.
+    juce::Label saveStatus;
+    ReceivedBackupSaver* backupSaver = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Firmware)
 };

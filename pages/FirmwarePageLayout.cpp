@@ -12,6 +12,9 @@ FirmwarePageLayout FirmwarePageLayout::compute (int width, int height)
     l.requestSetup = { 10 + cw, 10 + 2 * ch, cw, ch };
     l.sendBulk = { 10, 10 + 3 * ch, cw, ch };
     l.sendSetup = { 10 + cw, 10 + 3 * ch, cw, ch };
+    l.saveBulk = { 10 + 2 * cw, 10 + 2 * ch, cw, ch };
+    l.saveSetup = { 10 + 3 * cw, 10 + 2 * ch, cw, ch };
+    l.saveStatus = { 10, 10 + 4 * ch, w, juce::jmin (ch, juce::jmax (0, h - 4 * ch)) };
 
     const int a = juce::jmin (h, 4 * ch);
     const int b = juce::jmin (ch, h - a);

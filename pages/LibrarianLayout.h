@@ -14,6 +14,7 @@ struct LibrarianLayout
     juce::Rectangle<int> requestButton, sendButton;
     juce::Rectangle<int> destinationCombo;
     juce::Rectangle<int> clearSlotsButton;
+    juce::Rectangle<int> saveStatus; // the line that says where the last save went
     juce::Rectangle<int> slotsLabel, loadSaveList;
     juce::Rectangle<int> presetsLabel, presetsList;
     juce::Rectangle<int> copyToPresetsButton, copyToSlotsButton;

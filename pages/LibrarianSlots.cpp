@@ -62,9 +62,22 @@ bool LibrarianSlots::hasMagic (RecordKind kind, int index) const noexcept
     return readU32 (slot (kind, index)) == recordMagic (kind);
 }
 
+LibrarianSlots::State LibrarianSlots::stateOf (RecordKind kind, const uint8_t* record) noexcept
+{
+    const auto size = slotSize (kind);
+    if (std::all_of (record, record + size, [] (uint8_t b) { return b == 0; }))
+        return State::empty;
+    return isValidRecord (kind, record, size) ? State::intact : State::damaged;
+}
+
+bool LibrarianSlots::isEmpty (RecordKind kind, int index) const noexcept
+{
+    return isSlot (kind, index) && stateOf (kind, slot (kind, index)) == State::empty;
+}
+
 bool LibrarianSlots::isDamaged (RecordKind kind, int index) const noexcept
 {
-    return isSlot (kind, index) && hasMagic (kind, index) && ! isValidRecord (kind, slot (kind, index), slotSize (kind));
+    return isSlot (kind, index) && stateOf (kind, slot (kind, index)) == State::damaged;
 }
 
 std::vector<int> LibrarianSlots::damagedSlots (RecordKind kind) const
@@ -76,13 +89,24 @@ std::vector<int> LibrarianSlots::damagedSlots (RecordKind kind) const
     return damaged;
 }
 
-std::string LibrarianSlots::validate (RecordKind kind, int index)
+std::vector<int> LibrarianSlots::emptySlots (RecordKind kind) const
 {
-    if (hasMagic (kind, index))
-        return readPatchName (slot (kind, index));
+    std::vector<int> empty;
+    for (int i = 0; i < slotCount (kind); ++i)
+        if (isEmpty (kind, i))
+            empty.push_back (i);
+    return empty;
+}
 
-    std::memset (slot (kind, index), 0, slotSize (kind));
-    return " ";
+bool LibrarianSlots::holdsAnything (RecordKind kind) const noexcept
+{
+    const auto& s = storage (kind);
+    return std::any_of (s.begin(), s.end(), [] (uint8_t b) { return b != 0; });
+}
+
+std::string LibrarianSlots::rowName (RecordKind kind, int index) const
+{
+    return isEmpty (kind, index) ? std::string (" ") : readPatchName (slot (kind, index));
 }
 
 bool LibrarianSlots::rename (RecordKind kind, int index, std::string_view utf8Name)

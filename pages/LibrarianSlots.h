@@ -12,8 +12,10 @@
 // The librarian's own working copies: 50 patch slots, 8 pattern slots and 8 sequence slots,
 // all empty (zero) at the start. Each kind's slots lie back to back, so a bank is one image.
 //
-// A slot counts as filled by its magic alone; the stored checksum is never repaired here
-// except by a real rename of a record that was intact before it.
+// A slot is empty when every byte is zero, intact when its kind's magic and checksum are
+// right, and damaged otherwise. A damaged slot is kept as it is (it may be all that is left
+// of a record), shown as damaged, and never copied or sent; the stored checksum is never
+// repaired here except by a real rename of a record that was intact before it.
 class LibrarianSlots
 {
 public:
@@ -34,16 +36,28 @@ public:
     // Every slot of the kind in slot order (bankSize bytes).
     const uint8_t* bank (RecordKind kind) const noexcept;
 
-    bool hasMagic (RecordKind kind, int index) const noexcept;
-    // The kind's magic with a checksum that does not match: a record damaged on its way (a
-    // file edited or cut short). It is kept as it is, shown as damaged, never copied or sent.
-    bool isDamaged (RecordKind kind, int index) const noexcept;
-    // The slots of the kind that are damaged, in slot order.
-    std::vector<int> damagedSlots (RecordKind kind) const;
+    enum class State
+    {
+        empty,   // every byte zero
+        intact,  // the kind's magic and a matching checksum
+        damaged  // anything else
+    };
 
-    // A slot without its kind's magic is emptied (all zeros). Returns the name the slot's row
-    // shows: the record's 16 characters, or one space for an empty slot.
-    std::string validate (RecordKind kind, int index);
+    // The state of one record of the kind (recordSize (kind) bytes).
+    static State stateOf (RecordKind kind, const uint8_t* record) noexcept;
+
+    bool hasMagic (RecordKind kind, int index) const noexcept;
+    bool isEmpty (RecordKind kind, int index) const noexcept;
+    bool isDamaged (RecordKind kind, int index) const noexcept;
+    // The slots of the kind that are damaged, or empty, in slot order.
+    std::vector<int> damagedSlots (RecordKind kind) const;
+    std::vector<int> emptySlots (RecordKind kind) const;
+    // True when any slot of the kind holds anything at all.
+    bool holdsAnything (RecordKind kind) const noexcept;
+
+    // The name the slot's row shows: the record's 16 characters, or one space for an empty
+    // slot.
+    std::string rowName (RecordKind kind, int index) const;
 
     // The user typed a new name for a slot. Nothing happens to an empty slot, nor when the
     // stored name would not change. An intact record (magic and checksum right) is stamped

@@ -90,6 +90,85 @@ juce::String copyAllToSlotsQuestion()
     return "Copy all 50 plugin presets over the 50 patch slots? What the slots hold is lost.";
 }
 
+namespace
+{
+const char* pluralWord (LibrarianMode mode) noexcept
+{
+    return mode == LibrarianMode::patterns ? "patterns"
+         : mode == LibrarianMode::sequences ? "sequences"
+                                             : "patches";
+}
+
+int slotCountOf (LibrarianMode mode) noexcept
+{
+    return mode == LibrarianMode::patches ? 50 : 8;
+}
+
+juce::String numbersOf (const std::vector<int>& rows)
+{
+    juce::StringArray numbers;
+    for (int row : rows)
+        numbers.add (placeholderRowText (row).removeCharacters ("[]"));
+    return numbers.joinIntoString (", ");
+}
+
+juce::String quoted (const juce::String& name)
+{
+    return "\"" + name + "\"";
+}
+} // namespace
+
+juce::String bankSendQuestion (LibrarianMode mode, const juce::String& destination)
+{
+    const auto kind = juce::String (pluralWord (mode));
+    return "Send " + kind + " to " + destination + "? The " + juce::String (slotCountOf (mode)) + " " + kind
+         + " stored there on the Kelvo are replaced and lost.";
+}
+
+juce::String emptyBankRefusal (LibrarianMode mode, const std::vector<int>& rows)
+{
+    const int all = slotCountOf (mode);
+    if ((int) rows.size() >= all)
+        return "All " + juce::String (all) + " " + kindWord (mode) + " slots are empty. The bank was not sent.";
+
+    const bool one = rows.size() == 1;
+    return (one ? "Slot " : "Slots ") + numbersOf (rows) + (one ? " is" : " are")
+         + " empty: a bank goes whole, and the " + (one ? kindWord (mode) : pluralWord (mode))
+         + (one ? " stored in its place" : " stored in their places")
+         + " on the Kelvo would be erased. The bank was not sent.";
+}
+
+juce::String emptySlotRefusal (LibrarianMode mode, int row)
+{
+    return "Slot " + numbersOf ({ row }) + " is empty: there is no " + kindWord (mode) + " to send.";
+}
+
+juce::String noValidRecordText (const juce::String& fileName, LibrarianMode mode)
+{
+    return quoted (fileName) + " holds no valid " + kindWord (mode) + ". Nothing was loaded.";
+}
+
+juce::String loadOverQuestion (const juce::String& fileName, LibrarianMode mode, bool bank, int row)
+{
+    if (bank)
+        return "Load " + quoted (fileName) + " over the " + juce::String (slotCountOf (mode)) + " " + kindWord (mode)
+             + " slots? What they hold is lost.";
+    return "Load " + quoted (fileName) + " over slot " + numbersOf ({ row }) + "? What it holds is lost.";
+}
+
+juce::String factoryBankQuestion (int bank)
+{
+    return "Load factory bank " + juce::String (bank) + " over the 50 patch slots? What they hold is lost.";
+}
+
+juce::String damagedLoadedText (const juce::String& fileName, const std::vector<int>& rows)
+{
+    const bool one = rows.size() == 1;
+    return (one ? "Slot " : "Slots ") + numbersOf (rows) + " of " + quoted (fileName)
+         + (one ? " is damaged: it is marked (damaged) and is" : " are damaged: they are marked (damaged) and are")
+         + " neither sent nor copied.";
+}
+
 juce::String damagedRefusal (LibrarianMode mode, const std::vector<int>& rows, const juce::String& consequence)
 {
     juce::StringArray numbers;

@@ -34,6 +34,23 @@ namespace LibrarianTexts
     juce::String copyAllToPresetsQuestion();
     juce::String copyAllToSlotsQuestion();
 
+    // Asked before a bank send, which replaces a whole bank of the synth's stored memory:
+    // "Send patches to FLASH bank: 3? ..." (destination: the chosen item's text).
+    juce::String bankSendQuestion (LibrarianMode mode, const juce::String& destination);
+
+    // Why a send with empty slots (rows counted from 0, at least one) went nowhere. A bank
+    // goes whole, so an empty slot in it would erase the record in its place on the synth.
+    juce::String emptyBankRefusal (LibrarianMode mode, const std::vector<int>& rows);
+    juce::String emptySlotRefusal (LibrarianMode mode, int row);
+
+    // A file of the right size that holds no intact record of the kind.
+    juce::String noValidRecordText (const juce::String& fileName, LibrarianMode mode);
+    // Asked before a file or a factory bank replaces slots that hold anything.
+    juce::String loadOverQuestion (const juce::String& fileName, LibrarianMode mode, bool bank, int row);
+    juce::String factoryBankQuestion (int bank);
+    // Records of a loaded file that are damaged (rows counted from 0, at least one).
+    juce::String damagedLoadedText (const juce::String& fileName, const std::vector<int>& rows);
+
     // Why damaged slots (rows counted from 0, at least one) were refused, then what that
     // meant ("It was not sent.").
     juce::String damagedRefusal (LibrarianMode mode, const std::vector<int>& rows, const juce::String& consequence);

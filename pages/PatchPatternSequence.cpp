@@ -11,6 +11,7 @@
 #include "MIDIProcessor.h"
 #include "PluginSettings.h"
 #include "RequestRefusal.h"
+#include "SaveTarget.h"
 
 #include <vector>
 
@@ -80,7 +81,9 @@ PatchPatternSequence::PatchPatternSequence (HoldingWindowComponent& window, Cust
     slotsLabel.setTooltip ("Drag and drop from patch presets list (right) to make a bank for saving to disk or transferring to Kelvo bank memory");
     presetsLabel.setText ("Plugin patch presets", juce::dontSendNotification);
     presetsLabel.setTooltip ("Drag and drop from patches list (left) to populate the presets bank");
-    for (auto* label : { &slotsLabel, &presetsLabel })
+    saveStatus.setName ("saveStatus");
+    saveStatus.setMinimumHorizontalScale (0.5f);
+    for (auto* label : { &slotsLabel, &presetsLabel, &saveStatus })
     {
         label->setLookAndFeel (&sharedLook);
         addAndMakeVisible (*label);
@@ -128,6 +131,7 @@ void PatchPatternSequence::resized()
     sendButton.setBounds (l.sendButton);
     destinationCombo.setBounds (l.destinationCombo);
     clearSlotsButton.setBounds (l.clearSlotsButton);
+    saveStatus.setBounds (l.saveStatus);
     slotsLabel.setBounds (l.slotsLabel);
     loadSaveList->setBounds (l.loadSaveList);
     presetsLabel.setBounds (l.presetsLabel);
@@ -217,7 +221,7 @@ void PatchPatternSequence::updateRow (int row, bool show, int recordCommand)
     if (kind == RecordKind::patch)
         updatePresetRow (row);
 
-    const juce::String name (slots.validate (kind, row));
+    const juce::String name (slots.rowName (kind, row));
 
     if (kind == shownKind() && row < loadSaveRows.size())
         loadSaveRows[row]->text = LibrarianTexts::rowText (row, name, slots.isDamaged (kind, row));
@@ -298,7 +302,7 @@ void PatchPatternSequence::textEditorTextChanged (juce::TextEditor& editor)
     if (kind == RecordKind::patch)
         updatePresetRow (item);
     if (item < loadSaveRows.size())
-        loadSaveRows[item]->text = LibrarianTexts::rowText (item, slots.validate (kind, item), slots.isDamaged (kind, item));
+        loadSaveRows[item]->text = LibrarianTexts::rowText (item, slots.rowName (kind, item), slots.isDamaged (kind, item));
     loadSaveList->repaint();
 }
 
@@ -477,10 +481,7 @@ void PatchPatternSequence::buttonClicked (juce::Button* button)
                 copyPresetToSlot (i, i);
         };
         // Slots that hold a received or loaded patch would be gone in one click: asked first.
-        bool held = false;
-        for (int i = 0; i < LibrarianSlots::patchSlotCount && ! held; ++i)
-            held = slots.hasMagic (RecordKind::patch, i);
-        if (held)
+        if (slots.holdsAnything (RecordKind::patch))
         {
             askThen (LibrarianTexts::copyAllToSlotsQuestion(), copyAll);
             return;
@@ -526,8 +527,13 @@ void PatchPatternSequence::comboBoxChanged (juce::ComboBox* box)
     if (index < 0)
         return;
 
-    loadFactoryBank (index);
     factoryBankCombo.setSelectedId (0, juce::dontSendNotification);
+
+    // Slots that hold anything would be gone in one choice: asked first, as a load is.
+    if (slots.holdsAnything (RecordKind::patch))
+        askThen (LibrarianTexts::factoryBankQuestion (index), [this, index] { loadFactoryBank (index); });
+    else
+        loadFactoryBank (index);
 }
 
 int PatchPatternSequence::getDestinationIndex() const
@@ -538,20 +544,24 @@ int PatchPatternSequence::getDestinationIndex() const
 //==============================================================================
 void PatchPatternSequence::requestItems()
 {
-    const auto request = LibrarianTransfer::requestFor (librarianMode, bankMode, getDestinationIndex());
-    auto& link = owner.getMidiProcessor();
-    if (! link.outputOpened.load())
-    {
-        // It would wait in the slot for an output, and the Edit page's presets with it.
-        owner.getAlertPresenter().showAlert (RequestRefusal::title, RequestRefusal::textFor ({}, true));
+    // A reply on its way would be followed by a second one of minutes, or dropped.
+    if (refuseRequestNow())
         return;
-    }
     // A single item goes into the row selected now, even if another is selected by the time
     // it arrives; a bank fills its mode's slots.
-    if (! refuseIfSending()
-        && ! link.queueRequest (request.kind, request.payload.data(), (int) request.payload.size(), ReplyDestination::librarian,
-                                bankMode ? -1 : currentRow))
+    const auto request = LibrarianTransfer::requestFor (librarianMode, bankMode, getDestinationIndex());
+    if (! owner.getMidiProcessor().queueRequest (request.kind, request.payload.data(), (int) request.payload.size(),
+                                                 ReplyDestination::librarian, bankMode ? -1 : currentRow))
         owner.getAlertPresenter().showAlert (RequestRefusal::title, RequestRefusal::busy);
+}
+
+bool PatchPatternSequence::refuseRequestNow()
+{
+    const auto why = owner.getMidiProcessor().refusalText (true);
+    if (why.isEmpty())
+        return false;
+    owner.getAlertPresenter().showAlert (RequestRefusal::title, why);
+    return true;
 }
 
 bool PatchPatternSequence::refuseIfSending()
@@ -566,18 +576,40 @@ bool PatchPatternSequence::refuseIfSending()
     return true;
 }
 
+bool PatchPatternSequence::refuseSlotsToSend (RecordKind kind, bool bank, int item)
+{
+    // An empty slot would reach the synth as a blank record and erase what is stored there;
+    // a damaged one as if it were whole.
+    const auto mode = toLibrarianMode (kind);
+    juce::String why;
+    if (! bank)
+    {
+        if (slots.isEmpty (kind, item))
+            why = LibrarianTexts::emptySlotRefusal (mode, item);
+        else if (slots.isDamaged (kind, item))
+            why = LibrarianTexts::damagedRefusal (mode, { item }, "It was not sent.");
+    }
+    else if (const auto damaged = slots.damagedSlots (kind); ! damaged.empty())
+    {
+        why = LibrarianTexts::damagedRefusal (mode, damaged, "The bank was not sent.");
+    }
+    else if (const auto empty = slots.emptySlots (kind); ! empty.empty())
+    {
+        why = LibrarianTexts::emptyBankRefusal (mode, empty);
+    }
+
+    if (why.isEmpty())
+        return false;
+    owner.getAlertPresenter().showAlert ("Error", why);
+    return true;
+}
+
 void PatchPatternSequence::sendCurrentItem (int destination)
 {
-    if (refuseIfSending())
-        return;
-
     const auto kind = shownKind();
     const int item = currentItem[(size_t) kind];
-    if (slots.isDamaged (kind, item))
-    {
-        owner.getAlertPresenter().showAlert ("Error", LibrarianTexts::damagedRefusal (librarianMode, { item }, "It was not sent."));
+    if (refuseIfSending() || refuseSlotsToSend (kind, false, item))
         return;
-    }
 
     const auto header = LibrarianTransfer::sendHeaderFor (librarianMode, false, destination);
     auto& link = owner.getMidiProcessor();
@@ -587,20 +619,30 @@ void PatchPatternSequence::sendCurrentItem (int destination)
 
 void PatchPatternSequence::sendBank (int destination)
 {
-    if (refuseIfSending())
+    const auto mode = librarianMode;
+    if (refuseIfSending() || refuseSlotsToSend (toRecordKind (mode), true, 0))
         return;
 
-    // Empty slots go as they are; a damaged one would reach the synth as if it were whole.
-    const auto damaged = slots.damagedSlots (shownKind());
-    if (! damaged.empty())
-    {
-        owner.getAlertPresenter().showAlert ("Error", LibrarianTexts::damagedRefusal (librarianMode, damaged, "The bank was not sent."));
-        return;
-    }
+    // The answer comes later; the editor may have been closed by then.
+    juce::Component::SafePointer<PatchPatternSequence> alive (this);
+    owner.getAlertPresenter().confirm (LibrarianTexts::bankSendQuestion (mode, destinationCombo.getText()),
+                                       [alive, mode, destination] (bool ok)
+                                       {
+                                           if (ok && alive != nullptr)
+                                               alive->sendBankNow (mode, destination);
+                                       });
+}
 
-    const auto header = LibrarianTransfer::sendHeaderFor (librarianMode, true, destination);
+void PatchPatternSequence::sendBankNow (LibrarianMode mode, int destination)
+{
+    // The link may have become busy, and the slots may have changed, while the box was open.
+    const auto kind = toRecordKind (mode);
+    if (refuseIfSending() || refuseSlotsToSend (kind, true, 0))
+        return;
+
+    const auto header = LibrarianTransfer::sendHeaderFor (mode, true, destination);
     auto& link = owner.getMidiProcessor();
-    const auto stream = LibrarianTransfer::packSend (header, slots.bank (shownKind()), link.modelByte, link.midiChannel);
+    const auto stream = LibrarianTransfer::packSend (header, slots.bank (kind), link.modelByte, link.midiChannel);
     link.sendSysExStream (stream.data(), stream.size(), 0);
 }
 
@@ -674,21 +716,25 @@ void PatchPatternSequence::chooseFileAndTransfer (bool save, const juce::String&
         return;
 
     const auto kind = shownKind();
-    const auto path = chosen->getFullPathName();
-
     if (save)
     {
-        const bool ok = bankMode ? LibrarianFiles::save (*chosen, slots.bank (kind), LibrarianSlots::bankSize (kind))
-                                 : LibrarianFiles::save (*chosen, slots.slot (kind, currentItem[(size_t) kind]),
-                                                         LibrarianSlots::slotSize (kind));
-        if (ok)
-            owner.setDefaultPath (path);
-        else
-            alerts->showAlert ("Error", LibrarianFiles::saveFailedText);
+        const auto target = SaveTarget::withExtension (*chosen, format.extension);
+        const bool bank = bankMode;
+        const int item = currentItem[(size_t) kind];
+        if (! SaveTarget::needsReplaceQuestion (*chosen, target))
+        {
+            writeSlots (target, kind, bank, item);
+            return;
+        }
+        alerts->confirm (SaveTarget::replaceQuestion (target), [alive, target, kind, bank, item] (bool ok)
+                         {
+                             if (ok && alive != nullptr)
+                                 alive->writeSlots (target, kind, bank, item);
+                         });
         return;
     }
 
-    owner.setDefaultPath (path);
+    owner.setDefaultPath (chosen->getFullPathName());
 
     juce::MemoryBlock data;
     switch (LibrarianFiles::load (*chosen, format, data))
@@ -701,23 +747,83 @@ void PatchPatternSequence::chooseFileAndTransfer (bool save, const juce::String&
         case LibrarianFiles::LoadResult::loaded:
             break;
     }
+    loadChecked (*chosen, data);
+}
 
+void PatchPatternSequence::writeSlots (const juce::File& target, RecordKind kind, bool bank, int item)
+{
+    const bool ok = bank ? LibrarianFiles::save (target, slots.bank (kind), LibrarianSlots::bankSize (kind))
+                         : LibrarianFiles::save (target, slots.slot (kind, item), LibrarianSlots::slotSize (kind));
+    if (! ok)
+    {
+        owner.getAlertPresenter().showAlert ("Error", LibrarianFiles::saveFailedText);
+        return;
+    }
+    const auto path = target.getFullPathName();
+    owner.setDefaultPath (path);
+    saveStatus.setText ("Saved to " + path, juce::dontSendNotification);
+    saveStatus.setTooltip (path);
+}
+
+void PatchPatternSequence::loadChecked (const juce::File& file, const juce::MemoryBlock& data)
+{
+    // The size alone lets any bytes through: a file of text or zeros would empty every slot.
+    // Only a file with at least one intact record is taken; its damaged records are kept as
+    // they are and marked, never shown as empty slots.
+    const auto kind = shownKind();
+    const auto mode = librarianMode;
+    const bool bank = bankMode;
+    const int records = bank ? LibrarianSlots::slotCount (kind) : 1;
+    const auto size = LibrarianSlots::slotSize (kind);
     const auto* bytes = static_cast<const uint8_t*> (data.getData());
-    if (bankMode)
+
+    int intact = 0;
+    std::vector<int> damaged;
+    for (int i = 0; i < records; ++i)
     {
-        slots.storeBank (kind, bytes);
-        for (int i = 0; i < LibrarianSlots::slotCount (kind); ++i)
-            updateRow (i, i == 0, recordCommandFor (kind));
+        const auto state = LibrarianSlots::stateOf (kind, bytes + (size_t) i * size);
+        intact += state == LibrarianSlots::State::intact ? 1 : 0;
+        if (state == LibrarianSlots::State::damaged)
+            damaged.push_back (i);
     }
+
+    auto& alerts = owner.getAlertPresenter();
+    const auto name = file.getFileName();
+    if (intact == 0)
+    {
+        alerts.showAlert ("Error", LibrarianTexts::noValidRecordText (name, mode));
+        return;
+    }
+
+    const int item = currentItem[(size_t) kind];
+    auto image = std::make_shared<juce::MemoryBlock> (data);
+    auto store = [this, kind, bank, item, image, damaged, name]
+    {
+        const auto* b = static_cast<const uint8_t*> (image->getData());
+        if (bank)
+        {
+            slots.storeBank (kind, b);
+            for (int i = 0; i < LibrarianSlots::slotCount (kind); ++i)
+                updateRow (i, i == 0, recordCommandFor (kind));
+        }
+        else
+        {
+            slots.store (kind, item, b);
+            updateRow (item, true, recordCommandFor (kind));
+        }
+        if (! damaged.empty())
+            owner.getAlertPresenter().showAlert ("Error", LibrarianTexts::damagedLoadedText (name, damaged));
+    };
+
+    // What the slots hold would be gone in one click: asked first, as "Clear slots" is.
+    const bool held = bank ? slots.holdsAnything (kind) : ! slots.isEmpty (kind, item);
+    if (held)
+        askThen (LibrarianTexts::loadOverQuestion (name, mode, bank, item), store);
     else
-    {
-        const int item = currentItem[(size_t) kind];
-        slots.store (kind, item, bytes);
-        updateRow (item, true, recordCommandFor (kind));
-    }
+        store();
 }
 
 void PatchPatternSequence::saveReceivedBackup (int command, const uint8_t* data, size_t size)
 {
-    backupSaver.save (command, data, size);
+    backupSaver.receive (command, data, size);
 }

@@ -62,9 +62,13 @@ public:
 
     // --- transfers ---
     void requestItems();
+    // Tells the user why the link cannot take a request now (one whose answer is still on its
+    // way included); true when it cannot.
+    bool refuseRequestNow();
     // Tells the user that a transfer is still going out; true when one is.
     bool refuseIfSending();
     void sendCurrentItem (int destination);
+    // Asks first: a bank replaces a whole bank of the synth's stored memory.
     void sendBank (int destination);
 
     // A received item goes into the slot it was asked for (-1: the kind's current slot).
@@ -78,8 +82,10 @@ public:
     // --- files ---
     void chooseFileAndTransfer (bool save, const juce::String& defaultName);
 
-    // Bulk (12) or setup (45) data the synthesizer sent: asks for a file and writes it.
+    // Bulk (12) or setup (45) data the synthesizer sent: kept, and saved to a file the user
+    // chooses once the caller has returned.
     void saveReceivedBackup (int command, const uint8_t* data, size_t size);
+    ReceivedBackupSaver& getBackupSaver() noexcept { return backupSaver; }
 
     // --- from the lists ---
     void listRowSelected (CustomListBox& list, int row);
@@ -105,6 +111,8 @@ public:
     juce::TextEditor nameEditor;
     juce::ComboBox factoryBankCombo, destinationCombo;
     juce::Label slotsLabel, presetsLabel;
+    // Where the last save went.
+    juce::Label saveStatus;
     std::unique_ptr<CustomListBox> loadSaveList, presetsList;
 
 private:
@@ -112,6 +120,11 @@ private:
     int shownCommand() const noexcept { return recordCommandFor (shownKind()); }
     void storeReceived (RecordKind kind, const uint8_t* data, size_t size, int slot);
     void storeReceivedBank (RecordKind kind, const uint8_t* data, size_t size);
+    // Empty or damaged slots in what a send would carry: said, and true.
+    bool refuseSlotsToSend (RecordKind kind, bool bank, int item);
+    void sendBankNow (LibrarianMode mode, int destination);
+    void writeSlots (const juce::File& target, RecordKind kind, bool bank, int item);
+    void loadChecked (const juce::File& file, const juce::MemoryBlock& data);
     void showSlotName (const juce::String& name);
     bool storeSlotInPreset (int slot, int preset);
     void copyAllSlotsToPresets();

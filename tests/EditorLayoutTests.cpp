@@ -155,6 +155,10 @@ TEST (FirmwarePageLayout, GridOfTwelfths)
     EXPECT_EQ (l.sendSetup, R (200, 145, 190, 45));
     EXPECT_EQ (l.getInfo, R (10, 235, 190, 45));
     EXPECT_EQ (l.infoText, R (10, 325, 760, 225));
+    // Saving a received backup again sits beside the requests, where the save went below the sends.
+    EXPECT_EQ (l.saveBulk, R (390, 100, 190, 45));
+    EXPECT_EQ (l.saveSetup, R (580, 100, 190, 45));
+    EXPECT_EQ (l.saveStatus, R (10, 190, 760, 45));
 
     const auto tiny = FirmwarePageLayout::compute (10, 10);
     EXPECT_TRUE (tiny.infoText.isEmpty());

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -124,4 +126,20 @@ TEST (BackupFiles, DialogTextsAndFirmwareBytes)
     EXPECT_TRUE (BackupFiles::firmwareBytesValid (firmware.data(), firmware.size()));
     firmware[299] = 0x80;
     EXPECT_FALSE (BackupFiles::firmwareBytesValid (firmware.data(), firmware.size()));
+}
+
+TEST (BackupFiles, SetupDataOfEqualBytesIsRefused)
+{
+    std::vector<uint8_t> setup (256, 0x00);
+    EXPECT_EQ (BackupFiles::setupRefusal ("z.setup", setup.data(), setup.size()),
+               "\"z.setup\" holds no setup data: all its 256 bytes are the same. Nothing was sent.");
+    std::fill (setup.begin(), setup.end(), (uint8_t) 0xFF);
+    EXPECT_FALSE (BackupFiles::setupRefusal ("f.setup", setup.data(), setup.size()).isEmpty());
+    // One byte that differs, first or last, is enough: nothing else in the image can be checked.
+    for (size_t at : { (size_t) 0, (size_t) 255 })
+    {
+        auto oneOff = setup;
+        oneOff[at] = 0x7E;
+        EXPECT_TRUE (BackupFiles::setupRefusal ("s.setup", oneOff.data(), oneOff.size()).isEmpty()) << at;
+    }
 }

@@ -45,31 +45,43 @@ TEST (LibrarianSlots, StartEmptyWithBlankNamesAndKindSizes)
         EXPECT_EQ (LibrarianSlots::bankSize (row.kind), (size_t) row.count * row.size);
         EXPECT_TRUE (allZero (s.bank (row.kind), LibrarianSlots::bankSize (row.kind)));
         for (int i = 0; i < row.count; ++i)
-            EXPECT_EQ (s.validate (row.kind, i), " ");
+            EXPECT_EQ (s.rowName (row.kind, i), " ");
     }
 }
 
-TEST (LibrarianSlots, ValidationEmptiesOnlySlotsWithoutTheirKindsMagic)
+TEST (LibrarianSlots, OnlyAllZeroIsEmptyAndAnythingButAnIntactRecordIsKeptAsDamaged)
 {
     for (auto kind : allKinds)
     {
         SCOPED_TRACE ((int) kind);
-        LibrarianSlots s;
-
-        // Another kind's record in this kind's slot: wrong magic, emptied.
         const auto other = kind == RecordKind::patch ? RecordKind::pattern : RecordKind::patch;
         auto foreign = makeRecord (other, "Foreign", 0x55);
         foreign.resize (recordSize (kind), 0x55);
-        s.store (kind, 1, foreign.data());
-        EXPECT_EQ (s.validate (kind, 1), " ");
-        EXPECT_TRUE (allZero (s.slot (kind, 1), recordSize (kind)));
+        auto badMagic = makeRecord (kind, "First byte", 0x21);
+        badMagic[0] ^= 0x01;
+        auto badBody = makeRecord (kind, "Damaged", 0x21);
+        badBody[100] ^= 0xFF;
 
-        // The right magic with a broken checksum is kept as it is: the magic alone decides.
-        auto damaged = makeRecord (kind, "Damaged", 0x21);
-        damaged[100] ^= 0xFF;
-        s.store (kind, 2, damaged.data());
-        EXPECT_EQ (s.validate (kind, 2), "Damaged         ");
-        EXPECT_EQ (copyOf (s, kind, 2), damaged);
+        using State = LibrarianSlots::State;
+        const struct { const char* what; std::vector<uint8_t> record; State state; const char* name; } table[] {
+            { "zeros", std::vector<uint8_t> (recordSize (kind), 0), State::empty, " " },
+            { "intact", makeRecord (kind, "Intact", 0x33), State::intact, "Intact          " },
+            { "another kind's record", foreign, State::damaged, "Foreign         " },
+            { "first byte damaged", badMagic, State::damaged, "First byte      " },
+            { "body damaged", badBody, State::damaged, "Damaged         " },
+        };
+        for (auto& row : table)
+        {
+            SCOPED_TRACE (row.what);
+            LibrarianSlots s;
+            EXPECT_EQ (LibrarianSlots::stateOf (kind, row.record.data()), row.state);
+            s.store (kind, 2, row.record.data());
+            EXPECT_EQ (s.rowName (kind, 2), row.name);
+            EXPECT_EQ (s.isDamaged (kind, 2), row.state == State::damaged);
+            EXPECT_EQ (s.holdsAnything (kind), row.state != State::empty);
+            // Whatever it is, it is kept as it is.
+            EXPECT_EQ (copyOf (s, kind, 2), row.record);
+        }
     }
 }
 
@@ -156,6 +168,6 @@ TEST (LibrarianSlots, BankStoreFillsEverySlotInOrder)
         s.storeBank (kind, image.data());
         EXPECT_EQ (std::memcmp (s.bank (kind), image.data(), image.size()), 0);
         const int last = LibrarianSlots::slotCount (kind) - 1;
-        EXPECT_EQ (s.validate (kind, last), "Slot " + std::to_string (last) + std::string (last < 10 ? 10 : 9, ' '));
+        EXPECT_EQ (s.rowName (kind, last), "Slot " + std::to_string (last) + std::string (last < 10 ? 10 : 9, ' '));
     }
 }

@@ -34,13 +34,26 @@ protected:
         page = window->getFirmwarePage();
     }
 
-    // A click, the transfer run to its end and its reply handed over.
+    // A click, the transfer run to its end and its reply handed over (a received backup's
+    // save dialog opens once the tick is over).
     void press (juce::TextButton& button)
     {
         button.triggerClick();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
         harness.settle();
         harness.tick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+
+    // 256 bytes that vary, as a saved setup does.
+    juce::File setupFile (const juce::String& name, uint8_t seed)
+    {
+        std::vector<uint8_t> s (256);
+        for (size_t i = 0; i < s.size(); ++i)
+            s[i] = (uint8_t) (i * 13 + seed);
+        const auto f = temp.dir.getChildFile (name);
+        f.replaceWithData (s.data(), s.size());
+        return f;
     }
 
     std::vector<uint8_t> bytesOf (const juce::File& f)
@@ -71,10 +84,10 @@ TEST_F (FirmwarePageTest, UploadsReachTheSynthWhole)
     EXPECT_EQ (dialogs->asked.back().filePattern, "*.mbin");
     EXPECT_EQ (dialogs->asked.back().title, "Load firmware");
 
-    const auto setupFile = temp.file ("s.setup", 256, 0x2C);
-    dialogs->answers.push_back (setupFile);
+    const auto setup = setupFile ("s.setup", 0x2C);
+    dialogs->answers.push_back (setup);
     press (page->getSendSetupButton());
-    EXPECT_EQ (harness.sim.setupData(), bytesOf (setupFile));
+    EXPECT_EQ (harness.sim.setupData(), bytesOf (setup));
     // Opens in the folder of the last file, with no name of another file type in the box.
     EXPECT_EQ (dialogs->asked.back().start, firmwareFile.getParentDirectory());
     EXPECT_TRUE (dialogs->asked.back().proposedName.isEmpty());
@@ -136,7 +149,7 @@ TEST_F (FirmwarePageTest, ARequestPostedWhileTheDialogWasOpenIsBusyNotCorruption
     {
         alerts->shown.clear();
         const bool firmware = b == &page->getUpdateFirmwareButton();
-        dialogs->answers.push_back (temp.file (firmware ? "ok.mbin" : "ok.setup", firmware ? 300 : 256, 0x10));
+        dialogs->answers.push_back (firmware ? temp.file ("ok.mbin", 300, 0x10) : setupFile ("ok.setup", 0x10));
         dialogs->whileOpen = [this] { link().queueRequest (RequestKind::requestStatus); };
         b->triggerClick();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
@@ -247,6 +260,7 @@ TEST_F (FirmwarePageTest, TheHostClosingTheEditorDuringADialogLosesNothing)
     dialogs->whileOpen = [this] { window.reset(); };
     const std::vector<uint8_t> setup (256, 0x42);
     window->getLibrarianPage()->saveReceivedBackup (45, setup.data(), setup.size());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_EQ (window, nullptr);
     EXPECT_EQ (bytesOf (target), setup);
     EXPECT_EQ (settings().getString (SettingId::defaultPath), target.getFullPathName());
@@ -356,4 +370,124 @@ TEST_F (FirmwarePageTest, OnlyAFirmwareFileIsSentAsFirmwareHoweverItWasNamed)
     dialogs->answers.push_back (temp.file ("UPPER.MBIN", 267, 0x41));
     press (page->getUpdateFirmwareButton());
     EXPECT_TRUE (harness.sim.firmwareComplete());
+}
+
+namespace
+{
+juce::Button* findButton (juce::Component& page, const juce::String& text)
+{
+    for (auto* c : page.getChildren())
+        if (auto* b = dynamic_cast<juce::Button*> (c); b != nullptr && b->getButtonText() == text)
+            return b;
+    return nullptr;
+}
+} // namespace
+
+TEST_F (FirmwarePageTest, SendSetupDataAsksFirstAndRefusesAFileWithoutSettings)
+{
+    const auto before = harness.sim.setupData();
+
+    // 256 equal bytes (a zeroed or erased file) hold no settings: refused, nothing asked.
+    for (uint8_t fill : { 0x00, 0xFF, 0x2C })
+    {
+        alerts->shown.clear();
+        dialogs->answers.push_back (temp.file ("blank.setup", 256, fill));
+        press (page->getSendSetupButton());
+        ASSERT_EQ (alerts->shown.size(), 1u) << (int) fill;
+        EXPECT_EQ (alerts->shown[0], std::make_pair (juce::String ("Error"),
+                                                     juce::String ("\"blank.setup\" holds no setup data: all its 256 bytes are the same. Nothing was sent.")));
+        EXPECT_TRUE (alerts->asked.empty());
+    }
+
+    // Any other 256 bytes: asked first, naming the file and what it replaces.
+    const auto file = setupFile ("mine.setup", 5);
+    alerts->answer = false;
+    dialogs->answers.push_back (file);
+    press (page->getSendSetupButton());
+    ASSERT_EQ (alerts->asked.size(), 1u);
+    EXPECT_EQ (alerts->asked[0], "Send setup data: send \"mine.setup\" (256 bytes) to the Kelvo?\n"
+                                 "It replaces the synthesizer's global settings.");
+    EXPECT_TRUE (harness.sentSysExWithCommand (45).empty());
+    EXPECT_EQ (harness.sim.setupData(), before);
+
+    alerts->answer = true;
+    dialogs->answers.push_back (file);
+    press (page->getSendSetupButton());
+    EXPECT_EQ (harness.sim.setupData(), bytesOf (file));
+}
+
+TEST_F (FirmwarePageTest, AReceivedBackupIsKeptUntilSavedOrDiscarded)
+{
+    auto* saveSetup = findButton (*page, "Save received setup data");
+    ASSERT_NE (saveSetup, nullptr);
+    EXPECT_FALSE (saveSetup->isEnabled());
+
+    // The dialog does not open inside the timer's tick that hands the backup over.
+    page->getRequestSetupButton().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    harness.settle();
+    harness.tick();
+    EXPECT_TRUE (dialogs->asked.empty());
+    EXPECT_TRUE (saveSetup->isEnabled());
+
+    // Escape in the dialog: asked whether to discard it; kept.
+    alerts->answer = false;
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_EQ (dialogs->asked.size(), 1u);
+    EXPECT_EQ (dialogs->asked[0].title, "Save setup data");
+    ASSERT_EQ (alerts->asked.size(), 1u);
+    EXPECT_TRUE (alerts->asked[0].startsWith ("The received setup data was not saved. Discard it?")) << alerts->asked[0];
+    EXPECT_TRUE (saveSetup->isEnabled());
+
+    // Saved later with the button, and again to another file.
+    for (const char* name : { "first", "second.setup" })
+    {
+        const auto target = temp.dir.getChildFile (name);
+        dialogs->answers.push_back (target);
+        saveSetup->triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        const auto saved = target.hasFileExtension ("setup") ? target : target.withFileExtension ("setup");
+        EXPECT_EQ (bytesOf (saved), harness.sim.setupData()) << name;
+        bool said = false;
+        for (auto* c : page->getChildren())
+            if (auto* l = dynamic_cast<juce::Label*> (c))
+                said = said || l->getText() == "Saved setup data to " + saved.getFullPathName();
+        EXPECT_TRUE (said) << name;
+    }
+
+    // Cancelled and discarded: gone.
+    alerts->answer = true;
+    saveSetup->triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_FALSE (saveSetup->isEnabled());
+}
+
+TEST_F (FirmwarePageTest, ClosingTheWindowWhileATransferRunsAsksFirst)
+{
+    int closed = 0;
+    auto close = [&closed] { ++closed; };
+
+    // Nothing running: closes at once.
+    window->confirmClose (close);
+    EXPECT_EQ (closed, 1);
+    EXPECT_TRUE (alerts->asked.empty());
+
+    // A bulk backup coming in: asked; "Cancel" keeps the window.
+    harness.replyBytesPerSecond = 3125;
+    page->getRequestBulkButton().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    harness.runFor (500);
+    alerts->answer = false;
+    window->confirmClose (close);
+    ASSERT_EQ (alerts->asked.size(), 1u);
+    EXPECT_EQ (alerts->asked[0], "A transfer with the Kelvo is still running. Quit anyway? What has not arrived or gone out yet is lost.");
+    EXPECT_EQ (closed, 1);
+    alerts->answer = true;
+    window->confirmClose (close);
+    EXPECT_EQ (closed, 2);
+
+    // A host closing the editor is never asked.
+    auto keep = window->shareAlertPresenter();
+    window.reset();
+    EXPECT_EQ (static_cast<RecordingAlerts&> (*keep).asked.size(), 2u);
 }

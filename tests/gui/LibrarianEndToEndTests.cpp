@@ -17,11 +17,6 @@ Bytes fileBytes (const juce::File& f)
     const auto* p = static_cast<const uint8_t*> (m.getData());
     return { p, p + m.getSize() };
 }
-
-bool allZero (const uint8_t* p, size_t n)
-{
-    return std::all_of (p, p + n, [] (uint8_t b) { return b == 0; });
-}
 } // namespace
 
 class LibrarianEndToEnd : public LibrarianPageTest
@@ -164,7 +159,7 @@ TEST_F (LibrarianEndToEnd, EveryFileFormatRoundTripsThroughTheDialogs)
         SCOPED_TRACE (row.pattern);
         const auto kind = row.kind;
         fillSlots (kind, 40);
-        // A slot without its magic comes back empty.
+        // A slot holding no record goes out and comes back as it is, marked damaged.
         Bytes junk (recordSize (kind), 0x77);
         page->getSlots().store (kind, 5, junk.data());
 
@@ -196,19 +191,18 @@ TEST_F (LibrarianEndToEnd, EveryFileFormatRoundTripsThroughTheDialogs)
         EXPECT_EQ (dialogs->asked.back().title, "Load " + juce::String (row.title));
         EXPECT_EQ (dialogs->asked.back().instructions, "Please choose the file that you want to load...");
         EXPECT_FALSE (dialogs->asked.back().save);
-        EXPECT_TRUE (alerts->shown.empty());
 
         if (row.bank)
         {
-            auto back = bank (kind);
-            EXPECT_TRUE (allZero (back.data() + 5 * recordSize (kind), recordSize (kind)));
-            auto withoutJunk = expected;
-            std::fill_n (withoutJunk.begin() + (long) (5 * recordSize (kind)), recordSize (kind), (uint8_t) 0);
-            EXPECT_EQ (back, withoutJunk);
-            EXPECT_EQ (rowText (5), (5 < 9 ? "[0" : "[") + juce::String (6) + "]  ");
+            EXPECT_EQ (bank (kind), expected);
+            EXPECT_TRUE (rowText (5).startsWith ("[06] (damaged) ")) << rowText (5);
+            ASSERT_EQ (alerts->shown.size(), 1u);
+            EXPECT_TRUE (alerts->shown[0].second.startsWith ("Slot 06 of ")) << alerts->shown[0].second;
+            alerts->shown.clear();
         }
         else
         {
+            EXPECT_TRUE (alerts->shown.empty());
             EXPECT_EQ (slot (kind, 2), expected);
             EXPECT_EQ (page->nameEditor.getText(), "Slot 3          ");
         }

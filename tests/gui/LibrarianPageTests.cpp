@@ -103,7 +103,7 @@ TEST_F (LibrarianPageTest, EachModeComesBackToItsOwnRow)
     EXPECT_EQ (page->nameEditor.getText(), "Pattern seven   ");
 }
 
-TEST_F (LibrarianPageTest, SelectingASlotEmptiesForeignRecordsAndLeavesDamagedOnesDamaged)
+TEST_F (LibrarianPageTest, SelectingASlotLeavesForeignAndDamagedRecordsAsTheyAreMarkedDamaged)
 {
     auto foreign = record (RecordKind::pattern, "Not a patch", 9);
     foreign.resize (4096, 9);
@@ -112,9 +112,10 @@ TEST_F (LibrarianPageTest, SelectingASlotEmptiesForeignRecordsAndLeavesDamagedOn
     damaged[1000] ^= 0x40;
     page->getSlots().store (RecordKind::patch, 3, damaged.data());
 
+    // What is not a patch is no empty slot either: it is kept, and said to be damaged.
     clickRow (*page->loadSaveList, 2);
-    EXPECT_TRUE (allZero (slot (RecordKind::patch, 2)));
-    EXPECT_EQ (rowText (2), "[03]  ");
+    EXPECT_EQ (slot (RecordKind::patch, 2), foreign);
+    EXPECT_EQ (rowText (2), "[03] (damaged) Not a patch     ");
 
     // Showing the damaged slot's name is no rename: its checksum stays wrong, and the
     // preset store keeps refusing it.
@@ -314,6 +315,7 @@ TEST_F (LibrarianPageTest, RefusedClicksSayWhy)
 
     // A bank send keeps the link busy for seconds: a second send or a request meanwhile would
     // only be refused as busy on a passing status line.
+    page->loadFactoryBank (0);
     click (page->bankButton);
     click (page->sendButton);
     ASSERT_TRUE (h.link.isSendingTransfer());
