@@ -176,7 +176,12 @@ protected:
         // Mostly the user has just changed the patch on the synth itself, while the link was
         // quiet, and asks for it.
         if (chance (0.7) && awaited.empty() && ! h.link.isSendingTransfer())
+        {
+            // A new patch on the synth replaces every knob move made so far there.
             h.sim.setCurrentPatch (freshPatch ("Synth Side " + std::to_string (seed % 1000), ++seed));
+            for (auto& m : moves)
+                m.excused = true;
+        }
         const auto o = clickAndSee ([this] { click (edit->getRequestButton()); });
         const auto what = now() + " \"Request\"";
         if (o.refused)
