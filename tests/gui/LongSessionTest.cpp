@@ -182,10 +182,17 @@ protected:
             for (auto& m : moves)
                 m.excused = true;
         }
-        const auto o = clickAndSee ([this] { click (edit->getRequestButton()); });
-        const auto what = now() + " \"Request\"";
+        clickForThePatch (edit->getRequestButton(), now() + " \"Request\"");
+    }
+
+    // "Request" and the PRESET buttons: the synth's patch is asked for the edit buffer.
+    void clickForThePatch (juce::Button& button, const std::string& what, bool programChange = false)
+    {
+        const auto o = clickAndSee ([&button] { click (button); });
         if (o.refused)
             return noteRefusal (o, what);
+        if (programChange)
+            ++programChangesDue;
         Awaited a;
         a.what = what;
         a.command = 20;
@@ -197,17 +204,7 @@ protected:
     void doPresetButton()
     {
         const int number = uniform (1, 5);
-        const auto o = clickAndSee ([this, number] { click (presetButton (number)); });
-        const auto what = now() + " PRESET " + std::to_string (number);
-        if (o.refused)
-            return noteRefusal (o, what);
-        ++programChangesDue;
-        Awaited a;
-        a.what = what;
-        a.command = 20;
-        a.replyCommand = 50;
-        a.destination = Destination::editBuffer;
-        await (a);
+        clickForThePatch (presetButton (number), now() + " PRESET " + std::to_string (number), true);
     }
 
     void doPresetBox()
