@@ -488,7 +488,11 @@ void MainComponent::buttonClicked (juce::Button* button)
 
     if (button == &sendButton)
     {
-        sendPreset (presetBox.getSelectedItemIndex());
+        // With no output open there is nothing to send to: it says so, as "Request" does.
+        if (! link().outputOpened.load())
+            refuseRequest();
+        else
+            sendPreset (presetBox.getSelectedItemIndex());
     }
     else if (button == &requestButton)
     {
@@ -497,6 +501,14 @@ void MainComponent::buttonClicked (juce::Button* button)
     }
     else if (button == &liveScreenshotToggle)
     {
+        // Screenshots are asked of an open output; without one the toggle does not light as
+        // if they would come, and says why.
+        if (liveScreenshotToggle.getToggleState() && ! link().outputOpened.load())
+        {
+            liveScreenshotToggle.setToggleState (false, juce::dontSendNotification);
+            refuseRequest();
+            return;
+        }
         settings().setBool (SettingId::liveScreenshot, liveScreenshotToggle.getToggleState());
         link().loadSettings();
     }

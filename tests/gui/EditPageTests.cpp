@@ -1352,8 +1352,9 @@ TEST_F (EditPageWithoutSynth, PresetsRenameAndResetPageWork)
     EXPECT_EQ (h.sim.currentPatch(), h.editBuffer());
 }
 
-// A click that asks the synthesizer for something cannot run without an output: it says so at
-// once and leaves nothing waiting, so choosing a preset afterwards still works.
+// A click that asks the synthesizer for something, or sends to it, cannot act without an
+// output: it says so at once, lights nothing and leaves nothing waiting, so choosing a preset
+// afterwards still works.
 TEST_F (EditPageWithoutSynth, ASynthRequestSaysNoOutputAndHoldsNothing)
 {
     RecordingAlerts* alerts = nullptr;
@@ -1367,6 +1368,8 @@ TEST_F (EditPageWithoutSynth, ASynthRequestSaysNoOutputAndHoldsNothing)
         { "PRESET 3", [this] { click (control (36).getSelectButton()); } },
         { "Request", [this] { click (page->getRequestButton()); } },
         { "librarian request", [librarian] { librarian->requestButton.triggerClick(); } },
+        { "Send", [this] { click (page->getSendButton()); } },
+        { "Screen capture", [this] { click (page->getLiveScreenshotToggle()); } },
     };
     int preset = 2;
     for (auto& c : cases)
@@ -1385,4 +1388,6 @@ TEST_F (EditPageWithoutSynth, ASynthRequestSaysNoOutputAndHoldsNothing)
         ++preset;
     }
     EXPECT_FALSE (control (36).getSelectButton().getProperties().contains ("kelvoCurrentPreset"));
+    EXPECT_FALSE (page->getLiveScreenshotToggle().getToggleState());
+    EXPECT_FALSE (h.processor->pluginSettings.getBool (SettingId::liveScreenshot));
 }
