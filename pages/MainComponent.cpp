@@ -17,6 +17,7 @@
 #include "RequestRefusal.h"
 #include "ScreenshotView.h"
 #include "ThemeColour.h"
+#include "ThemeContrast.h"
 
 #include <utility>
 
@@ -267,7 +268,7 @@ void MainComponent::paint (juce::Graphics& g)
     const float sx = (float) juce::jmax (0, getWidth() - 20) / 10000.0f;
     const float sy = (float) juce::jmax (0, getHeight() - 20) / 10000.0f;
 
-    g.setColour (juce::Colour (0xFF000000));
+    g.setColour (ThemeContrast::lineColour (panelColour));
     const juce::PathStrokeType stroke (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
     for (const auto& line : PanelGrid::lines())
     {
@@ -285,6 +286,7 @@ void MainComponent::paint (juce::Graphics& g)
 void MainComponent::setPanelColour (juce::Colour colour)
 {
     panelColour = colour;
+    ownLook.setThemeColour (colour);
     repaint();
 }
 
