@@ -1,6 +1,7 @@
 #include "CustomLook.h"
 
 #include "TextFit.h"
+#include "ThemeContrast.h"
 
 #include <cmath>
 
@@ -8,6 +9,12 @@ CustomLook::CustomLook (int styleToUse)
     : juce::LookAndFeel_V4(),
       style (styleToUse)
 {
+}
+
+void CustomLook::setThemeColour (juce::Colour theme)
+{
+    knobDisc = ThemeContrast::knobDiscColour (theme);
+    frontTab = ThemeContrast::frontTabColour (theme);
 }
 
 float CustomLook::buttonCorner (float width) const noexcept   { return juce::jmin (maxCorner, width * cornerFactor * 4.0f); }
@@ -181,7 +188,7 @@ void CustomLook::drawRotarySlider (juce::Graphics& g, int x, int y, int width, i
     const float angle = startAngle + proportion * (endAngle - startAngle);
     const auto turn = juce::AffineTransform::rotation (angle).translated (cx, cy);
 
-    g.setColour (juce::Colour (0xFF000000));
+    g.setColour (knobDisc);
     g.fillEllipse (cx - r, cy - r, r * 2.0f, r * 2.0f);
 
     // A 14-sided knob, corner 0 straight up.
@@ -226,7 +233,7 @@ void CustomLook::drawTabButton (juce::TabBarButton& button, juce::Graphics& g, b
 
     if (front)
     {
-        g.setColour (juce::Colour (onColour));
+        g.setColour (frontTab);
     }
     else
     {

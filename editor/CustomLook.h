@@ -13,6 +13,10 @@ public:
 
     int getStyle() const noexcept { return style; }
 
+    // The colour the widgets are drawn on: knob discs and the front tab keep to colours that
+    // stand out from it.
+    void setThemeColour (juce::Colour theme);
+
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool isMouseOver, bool isButtonDown) override;
     void drawButtonText (juce::Graphics&, juce::TextButton&, bool isMouseOver, bool isButtonDown) override;
@@ -71,6 +75,8 @@ public:
 
 private:
     const int style;
+    juce::Colour knobDisc { 0xFF000000 };
+    juce::Colour frontTab { onColour };
     const float cornerFactor = 0.01f;
     const float maxCorner = 4.0f;
 };

@@ -227,6 +227,7 @@ void HoldingWindowComponent::setColourScheme (juce::Colour colour, int screensho
     sharedLook.setColour (juce::ToggleButton::textColourId, text);
     sharedLook.setColour (juce::ToggleButton::tickColourId, text);
     sharedLook.setColour (juce::ToggleButton::tickDisabledColourId, text);
+    sharedLook.setThemeColour (colour);
 
     if (tabs != nullptr)
     {

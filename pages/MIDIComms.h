@@ -41,6 +41,7 @@ public:
     juce::ComboBox& getScreenshotCombo() noexcept { return screenshotCombo; }
     juce::ComboBox& getSendRateCombo() noexcept { return sendRateCombo; }
     juce::ComboBox& getGuiSizeCombo() noexcept { return guiSizeCombo; }
+    juce::Label& getGuiSizeLabel() noexcept { return guiSizeLabel; }
 
 private:
     static void styleLabel (juce::Label& label);
@@ -61,7 +62,7 @@ private:
     juce::Label inputLabel { "Midi Input Kelvo Label", "MIDI input from Kelvo:" };
     juce::Label outputLabel { "Midi Output Kelvo Label", "MIDI output to Kelvo:" };
     juce::ToggleButton autoConnectToggle { "Auto-connect Kelvo" };
-    juce::Label guiSizeLabel { "GUI size", "Plugin GUI size:" };
+    juce::Label guiSizeLabel { "GUI size", "Plugin GUI size (close and re-open to apply):" };
     juce::ComboBox guiSizeCombo;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MIDIComms)

@@ -17,6 +17,9 @@
 #include "RequestRefusal.h"
 #include "ScreenshotView.h"
 #include "ThemeColour.h"
+#include "ThemeContrast.h"
+
+#include <utility>
 
 using namespace EditParameterMap;
 
@@ -146,6 +149,9 @@ MainComponent::MainComponent (HoldingWindowComponent& window, CustomLook& look)
 
 MainComponent::~MainComponent()
 {
+    // Closing the editor while a name is being typed keeps the name too.
+    if (renaming)
+        sendRename (typedName());
     keyboardState.removeListener (this);
     // The panel's widgets are the page's children and use its looks; they go first.
     panelGraphics.clear();
@@ -262,7 +268,7 @@ void MainComponent::paint (juce::Graphics& g)
     const float sx = (float) juce::jmax (0, getWidth() - 20) / 10000.0f;
     const float sy = (float) juce::jmax (0, getHeight() - 20) / 10000.0f;
 
-    g.setColour (juce::Colour (0xFF000000));
+    g.setColour (ThemeContrast::lineColour (panelColour));
     const juce::PathStrokeType stroke (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
     for (const auto& line : PanelGrid::lines())
     {
@@ -280,6 +286,7 @@ void MainComponent::paint (juce::Graphics& g)
 void MainComponent::setPanelColour (juce::Colour colour)
 {
     panelColour = colour;
+    ownLook.setThemeColour (colour);
     repaint();
 }
 
@@ -398,13 +405,61 @@ void MainComponent::sendRename (const juce::String& text)
 void MainComponent::endRename()
 {
     renaming = false;
+    if (auto* label = presetBoxLabel())
+    {
+        label->removeListener (this);
+        label->hideEditor (true); // what the field held has been taken
+    }
     presetBox.setEditableText (false);
     refreshPresetList (0);
     renameButton.setToggleState (false, juce::dontSendNotification);
 }
 
+juce::Label* MainComponent::presetBoxLabel()
+{
+    // The box makes its own label, and makes it afresh when its look changes.
+    for (auto* child : presetBox.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            return label;
+    return nullptr;
+}
+
+juce::String MainComponent::typedName()
+{
+    auto* label = presetBoxLabel();
+    return label != nullptr ? label->getText (true) : presetBox.getText();
+}
+
+void MainComponent::finishRename (const juce::String& typed)
+{
+    if (! renaming)
+        return;
+    renaming = false;
+    sendRename (typed);
+    endRename();
+}
+
+void MainComponent::commitRename()
+{
+    if (renaming)
+        finishRename (typedName());
+}
+
+void MainComponent::editorHidden (juce::Label*, juce::TextEditor& field)
+{
+    // Return, a press anywhere else and a change of the box close the field with the typed
+    // name in it; Escape first puts back the name it started from, which changes nothing.
+    if (! renaming)
+        return;
+    // A press on "rename" closes the field before the button sees the press.
+    if (renameButton.isMouseButtonDown())
+        renameClosedByPress = juce::Desktop::getInstance().getMouseButtonClickCounter();
+    finishRename (field.getText());
+}
+
 bool MainComponent::postPresetChange (int presetIndex)
 {
+    commitRename();
     if (refuseRequest())
         return false;
     if (link().queueRequestWithByte (RequestKind::programChange, (uint8_t) presetIndex))
@@ -431,9 +486,16 @@ bool MainComponent::refuseRequest (bool refusedByLink)
 
 void MainComponent::buttonClicked (juce::Button* button)
 {
+    if (button != &renameButton)
+        commitRename();
+
     if (button == &sendButton)
     {
-        sendPreset (presetBox.getSelectedItemIndex());
+        // With no output open there is nothing to send to: it says so, as "Request" does.
+        if (! link().outputOpened.load())
+            refuseRequest();
+        else
+            sendPreset (presetBox.getSelectedItemIndex());
     }
     else if (button == &requestButton)
     {
@@ -444,6 +506,14 @@ void MainComponent::buttonClicked (juce::Button* button)
     }
     else if (button == &liveScreenshotToggle)
     {
+        // Screenshots are asked of an open output; without one the toggle does not light as
+        // if they would come, and says why.
+        if (liveScreenshotToggle.getToggleState() && ! link().outputOpened.load())
+        {
+            liveScreenshotToggle.setToggleState (false, juce::dontSendNotification);
+            refuseRequest();
+            return;
+        }
         settings().setBool (SettingId::liveScreenshot, liveScreenshotToggle.getToggleState());
         link().loadSettings();
     }
@@ -482,19 +552,27 @@ void MainComponent::buttonClicked (juce::Button* button)
     }
     else if (button == &renameButton)
     {
-        if (renameButton.getToggleState())
+        // A press on "rename" while the name field is open closes the field, which keeps the
+        // name; the click that follows must not open it again.
+        const bool fieldClosedByThisClick = std::exchange (renameClosedByPress, -1)
+                                                == juce::Desktop::getInstance().getMouseButtonClickCounter();
+        if (! renameButton.getToggleState())
+        {
+            commitRename();
+        }
+        else if (fieldClosedByThisClick)
+        {
+            renameButton.setToggleState (false, juce::dontSendNotification);
+        }
+        else
         {
             renaming = true;
             presetBox.setEditableText (true);
             auto& store = settings();
-            presetBox.setText (store.getPresetName (store.getCurrentPresetIndex()).trimEnd(), juce::sendNotificationAsync);
+            presetBox.setText (store.getPresetName (store.getCurrentPresetIndex()).trimEnd(), juce::dontSendNotification);
+            if (auto* label = presetBoxLabel())
+                label->addListener (this);
             presetBox.showEditor();
-        }
-        else
-        {
-            renaming = false;
-            sendRename (presetBox.getText());
-            endRename();
         }
     }
 }
@@ -543,8 +621,13 @@ void MainComponent::changeValue (ControlBinding& b, int target)
 
 void MainComponent::comboBoxChanged (juce::ComboBox* box)
 {
-    if (box == &presetBox && ! renaming)
-        sendPreset (presetBox.getSelectedItemIndex());
+    if (box != &presetBox || renaming)
+        return;
+    // The box also tells of the name field handing it the typed name, after the rename has
+    // been taken and the box shows the preset in use again: nothing is to be loaded then.
+    if (presetBox.getSelectedItemIndex() == settings().getCurrentPresetIndex())
+        return;
+    sendPreset (presetBox.getSelectedItemIndex());
 }
 
 void MainComponent::writeShortMessage (const std::array<uint8_t, 3>& message)
@@ -598,9 +681,8 @@ SendTarget MainComponent::address (ControlBinding& b)
 
 void MainComponent::sendActiveParameter (ControlBinding& b)
 {
-    // Touching the panel leaves rename mode without sending the name.
-    if (renaming || renameButton.getToggleState())
-        endRename();
+    // Touching the panel keeps the name being typed.
+    commitRename();
 
     const auto target = address (b);
     if (target.setsLfoChoice)
@@ -629,6 +711,7 @@ void MainComponent::makeActive (ControlBinding& b)
 
 void MainComponent::selectControl (ControlBinding& b)
 {
+    commitRename();
     if (! b.hasFixedObject())
         return;
 

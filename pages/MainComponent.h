@@ -35,6 +35,7 @@ class MainComponent : public juce::Component,
                       public juce::ComboBox::Listener,
                       public juce::MidiKeyboardStateListener,
                       public juce::Slider::Listener,
+                      public juce::Label::Listener,
                       public PanelPage
 {
 public:
@@ -49,6 +50,8 @@ public:
     void handleNoteOn (juce::MidiKeyboardState*, int midiChannel, int note, float velocity) override;
     void handleNoteOff (juce::MidiKeyboardState*, int midiChannel, int note, float velocity) override;
     void sliderValueChanged (juce::Slider*) override;
+    void labelTextChanged (juce::Label*) override {}
+    void editorHidden (juce::Label*, juce::TextEditor&) override;
 
     // What the link's timer and the window call.
     void selectPresetItem (int index);
@@ -124,6 +127,12 @@ private:
     void changeValue (ControlBinding& binding, int target);
     void writeShortMessage (const std::array<uint8_t, 3>& message);
     void copyPreset (bool store);
+    // Whatever ends the typing of a new name keeps what was typed (Escape first puts back the
+    // name the field started from).
+    void commitRename();
+    void finishRename (const juce::String& typed);
+    juce::Label* presetBoxLabel();
+    juce::String typedName();
     // Tells the user why a request of this page cannot go now; true when it cannot.
     bool refuseRequest (bool refusedByLink = false);
 
@@ -152,6 +161,7 @@ private:
     juce::TextButton resetPageButton { "reset page" }, resetButton { "reset" };
     juce::ComboBox presetBox;
     bool renaming = false;
+    int renameClosedByPress = -1; // the mouse press on "rename" that closed the name field
     std::array<juce::Slider, 4> controllerSliders;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)

@@ -57,6 +57,73 @@ protected:
 
     PanelControl& control (int number) { return page->getControl (number); }
 
+    // The editor in a real window, driven through its peer as the mouse drives it: a press
+    // lands where the pointer is, after whatever the component being edited makes of it. The
+    // name field keeps what is typed only while it has the keyboard focus, as on a desktop.
+    void showOnScreen()
+    {
+        window->setTopLeftPosition (0, 0);
+        window->addToDesktop (0);
+        window->setVisible (true);
+        dispatch();
+    }
+
+    void mouse (juce::Component& c, bool down)
+    {
+        auto* peer = window->getPeer();
+        ASSERT_NE (peer, nullptr);
+        // The toolkit asks the display where the pointer is as well: it goes there too.
+        const auto centre = c.getScreenBounds().getCentre();
+        juce::Desktop::setMousePosition (centre);
+        const juce::ModifierKeys mods (down ? juce::ModifierKeys::leftButtonModifier : 0);
+        juce::ModifierKeys::currentModifiers = mods;
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, peer->globalToLocal (centre.toFloat()), mods,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+        dispatch();
+    }
+
+    // Press and release, a moment after what came before (the focus has moved where it goes);
+    // the worker runs in between, as it does at once when woken.
+    void clickOnScreen (juce::Component& c)
+    {
+        dispatch();
+        mouse (c, true);
+        h.settle();
+        mouse (c, false);
+    }
+
+    void key (int keyCode)
+    {
+        auto* field = renameField();
+        ASSERT_NE (field, nullptr);
+        field->keyPressed (juce::KeyPress (keyCode));
+        dispatch();
+    }
+
+    juce::String currentName()
+    {
+        auto& store = h.processor->pluginSettings;
+        return store.getPresetName (store.getCurrentPresetIndex()).trimEnd();
+    }
+
+    // The name field that "rename" opens in the preset box, and typing into it.
+    juce::TextEditor* renameField()
+    {
+        for (auto* child : page->getPresetBox().getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                return label->getCurrentTextEditor();
+        return nullptr;
+    }
+
+    void type (const juce::String& text)
+    {
+        auto* field = renameField();
+        ASSERT_NE (field, nullptr);
+        field->insertTextAtCaret (text);
+        dispatch();
+    }
+
     std::vector<std::array<int, 3>> nrpnsAtSim() const
     {
         std::vector<std::array<int, 3>> out;
@@ -298,12 +365,13 @@ TEST_F (EditPage, ResetPageResetsTheActiveObjectAndSendsThePatch)
 
 TEST_F (EditPage, RenameModeAndRenames)
 {
+    showOnScreen();
     auto& settings = h.processor->pluginSettings;
     auto rename = [&] (const juce::String& name)
     {
         click (page->getRenameButton());
         EXPECT_TRUE (page->isRenaming());
-        page->getPresetBox().setText (name, juce::dontSendNotification);
+        type (name);
         click (page->getRenameButton());
         EXPECT_FALSE (page->isRenaming());
         const bool posted = h.link.isRequestPending();
@@ -324,24 +392,68 @@ TEST_F (EditPage, RenameModeAndRenames)
     EXPECT_TRUE (rename ("First Name"));
     EXPECT_EQ (settings.getPresetName (1), "First Name      ");
 
-    // In rename mode the box shows a bare name: "Send" posts 255, "store" copies nothing.
+    // Touching the panel keeps the name being typed.
     click (page->getRenameButton());
-    page->getPresetBox().setText ("Typing", juce::dontSendNotification);
-    const auto storedBefore = h.storedPreset();
-    control (2).getBinding (0); // (panel untouched)
-    click (page->getSendButton());
-    EXPECT_EQ (h.link.getPendingPayload(), std::vector<uint8_t> { 255 });
-    settleAndTick();
-    EXPECT_EQ (settings.getCurrentPresetIndex(), 1);
-    click (page->getStoreButton());
-    EXPECT_EQ (h.storedPreset(), storedBefore);
-
-    // Touching the panel leaves rename mode without sending the name.
+    type ("Knob Name");
     control (2).getKnob()->setValue (500.0, juce::sendNotificationSync);
     EXPECT_FALSE (page->isRenaming());
     EXPECT_FALSE (page->getRenameButton().getToggleState());
     settleAndTick();
-    EXPECT_EQ (settings.getPresetName (1), "First Name      ");
+    EXPECT_EQ (settings.getPresetName (1), "Knob Name       ");
+}
+
+// Whatever ends the typing, the name typed is kept (Escape alone drops it, on purpose), the
+// "rename" button goes out, the preset box is a plain preset choice again, and the action
+// that ended it is carried out as well.
+TEST_F (EditPage, LeavingTheRenameFieldKeepsWhatWasTyped)
+{
+    showOnScreen();
+    auto& knob = *control (2).getKnob();
+    auto& box = page->getPresetBox();
+    struct Case { const char* how; std::function<void()> leave; bool keeps; std::function<bool()> acted; };
+    const Case cases[] = {
+        { "Return", [this] { key (juce::KeyPress::returnKey); }, true, {} },
+        { "Escape", [this] { key (juce::KeyPress::escapeKey); }, false, {} },
+        { "a second click on rename", [this] { clickOnScreen (page->getRenameButton()); }, true, {} },
+        { "a touch on a knob", [&] { clickOnScreen (knob); }, true,
+          [&] { return page->getActiveBinding() == &control (2).getBinding (0); } },
+        { "store", [this] { clickOnScreen (page->getStoreButton()); }, true,
+          [this] { return h.storedPreset() == h.editBuffer(); } },
+    };
+    int i = 0;
+    for (auto& c : cases)
+    {
+        const auto before = currentName();
+        const auto typed = "Typed Name " + juce::String (++i);
+        control (5).getSelectButton().triggerClick();
+        knob.setValue (100.0 * i, juce::sendNotificationSync);
+        settleAndTick();
+
+        clickOnScreen (page->getRenameButton());
+        ASSERT_TRUE (page->isRenaming()) << c.how;
+        type (typed);
+        c.leave();
+        if (c.acted)
+            EXPECT_TRUE (c.acted()) << c.how;
+        settleAndTick();
+
+        EXPECT_FALSE (page->isRenaming()) << c.how;
+        EXPECT_FALSE (page->getRenameButton().getToggleState()) << c.how;
+        EXPECT_EQ (currentName(), c.keeps ? typed : before) << c.how;
+        EXPECT_TRUE (box.getText().contains (currentName())) << c.how;
+        EXPECT_EQ (box.getSelectedItemIndex(), h.processor->pluginSettings.getCurrentPresetIndex()) << c.how;
+        EXPECT_FALSE (h.link.getStatusText (1).contains ("busy")) << c.how;
+
+        // The name stays when the panel is touched afterwards.
+        knob.setValue (100.0 * i + 50.0, juce::sendNotificationSync);
+        settleAndTick();
+        EXPECT_EQ (currentName(), c.keeps ? typed : before) << c.how;
+    }
+
+    // The box is a preset choice again: a click opens it.
+    clickOnScreen (box);
+    EXPECT_TRUE (box.isPopupActive());
+    box.hidePopup();
 }
 
 TEST_F (EditPage, HostProgramChangeMovesThePresetBox)
@@ -1140,6 +1252,7 @@ TEST_F (EditPage, ReopenedEditorShowsAutomationAtOnce)
 // preset in use, the status line says why, and "store" stores the preset being edited.
 TEST_F (EditPage, RefusedRequestsShowThePresetInUseAndSayWhy)
 {
+    showOnScreen(); // the name field keeps the focus while it is typed into
     const auto busy = "Already busy with another MIDI request";
     struct Case { const char* what; std::function<void()> act; };
     const Case cases[] = {
@@ -1149,7 +1262,7 @@ TEST_F (EditPage, RefusedRequestsShowThePresetInUseAndSayWhy)
         { "rename", [this]
           {
               click (page->getRenameButton());
-              page->getPresetBox().setText ("Busy Name", juce::dontSendNotification);
+              type ("Busy Name");
               click (page->getRenameButton());
           } },
     };
@@ -1210,6 +1323,7 @@ protected:
 // own presets and edit buffer; what they changed reaches the synthesizer once it is there.
 TEST_F (EditPageWithoutSynth, PresetsRenameAndResetPageWork)
 {
+    showOnScreen(); // the name field keeps the focus while it is typed into
     seconds (3);
     EXPECT_FALSE (h.link.isRequestPending());
 
@@ -1219,7 +1333,7 @@ TEST_F (EditPageWithoutSynth, PresetsRenameAndResetPageWork)
     expectPanelShowsEditBuffer ("choosing a preset");
 
     click (page->getRenameButton());
-    page->getPresetBox().setText ("Offline", juce::dontSendNotification);
+    type ("Offline");
     click (page->getRenameButton());
     seconds (1);
     EXPECT_EQ (h.processor->pluginSettings.getPresetName (3).trimEnd(), "Offline");
@@ -1247,8 +1361,9 @@ TEST_F (EditPageWithoutSynth, PresetsRenameAndResetPageWork)
     EXPECT_EQ (h.sim.currentPatch(), h.editBuffer());
 }
 
-// A click that asks the synthesizer for something cannot run without an output: it says so at
-// once and leaves nothing waiting, so choosing a preset afterwards still works.
+// A click that asks the synthesizer for something, or sends to it, cannot act without an
+// output: it says so at once, lights nothing and leaves nothing waiting, so choosing a preset
+// afterwards still works.
 TEST_F (EditPageWithoutSynth, ASynthRequestSaysNoOutputAndHoldsNothing)
 {
     RecordingAlerts* alerts = nullptr;
@@ -1262,6 +1377,8 @@ TEST_F (EditPageWithoutSynth, ASynthRequestSaysNoOutputAndHoldsNothing)
         { "PRESET 3", [this] { click (control (36).getSelectButton()); } },
         { "Request", [this] { click (page->getRequestButton()); } },
         { "librarian request", [librarian] { librarian->requestButton.triggerClick(); } },
+        { "Send", [this] { click (page->getSendButton()); } },
+        { "Screen capture", [this] { click (page->getLiveScreenshotToggle()); } },
     };
     int preset = 2;
     for (auto& c : cases)
@@ -1280,4 +1397,6 @@ TEST_F (EditPageWithoutSynth, ASynthRequestSaysNoOutputAndHoldsNothing)
         ++preset;
     }
     EXPECT_FALSE (control (36).getSelectButton().getProperties().contains ("kelvoCurrentPreset"));
+    EXPECT_FALSE (page->getLiveScreenshotToggle().getToggleState());
+    EXPECT_FALSE (h.processor->pluginSettings.getBool (SettingId::liveScreenshot));
 }

@@ -6,6 +6,9 @@
 #include "MIDIComms.h"
 #include "MIDIDeviceListBox.h"
 #include "ScreenshotColours.h"
+#include "PanelControl.h"
+#include "ThemeColour.h"
+#include "ThemeContrast.h"
 
 namespace
 {
@@ -221,4 +224,62 @@ TEST_F (EditorTest, HostProgramChangeLoadsThePresetWithTheEditorOpen)
     harness.settle();
     EXPECT_EQ (settings().getCurrentPresetIndex(), 3);
     EXPECT_EQ (harness.processor->getCurrentProgram(), 3);
+}
+
+// The theme colour fills the pages; on any theme the panel's section lines and the knobs'
+// outlines stand out from it, and the front tab from the other tabs, as the editor draws them.
+TEST_F (EditorTest, LinesKnobsAndTheFrontTabStandOutOnEveryTheme)
+{
+    using namespace ThemeContrast;
+    for (const juce::uint32 argb : { 0xFFDDDDDDu, 0xFF000000u, 0xFF0000FFu, 0xFFFFFF00u, 0xFFFFF12Du })
+    {
+        const juce::Colour theme (argb);
+        const auto name = theme.toDisplayString (false);
+        settings().setString (SettingId::bgColour, ThemeColour::toSetting (theme));
+        auto& w = open();
+        auto& page = *w.getEditPage();
+
+        // A component drawn on the theme colour, as the tab shows it behind the page.
+        auto onTheme = [&] (juce::Component& c, bool withChildren)
+        {
+            juce::Image image (juce::Image::ARGB, juce::jmax (1, c.getWidth()), juce::jmax (1, c.getHeight()), true);
+            juce::Graphics g (image);
+            g.fillAll (theme);
+            if (withChildren)
+                c.paintEntireComponent (g, false);
+            else
+                c.paint (g);
+            return image;
+        };
+
+        // The line between the first two rows, left of its section title and between the
+        // object buttons above it.
+        const auto panel = onTheme (page, false);
+        const float sx = (float) (page.getWidth() - 20) / 10000.0f, sy = (float) (page.getHeight() - 20) / 10000.0f;
+        const auto& line = PanelGrid::lines()[1];
+        float lineContrast = 0.0f;
+        for (int dy = -2; dy <= 2; ++dy)
+            lineContrast = juce::jmax (lineContrast, contrastRatio (panel.getPixelAt ((int) (830.0f * sx), (int) (line.y1 * sy) + dy), theme));
+        EXPECT_GE (lineContrast, minimumShapeContrast) << name;
+
+        // The disc around a knob's body, all the way round.
+        auto& knob = *page.getControl (2).getKnob();
+        const auto knobImage = onTheme (knob, true);
+        const float r = (float) CustomLook::knobRadius (knob.getWidth(), knob.getHeight());
+        const auto centre = knob.getLocalBounds().toFloat().getCentre();
+        for (int step = 0; step < 8; ++step)
+        {
+            const float a = (float) step * juce::MathConstants<float>::twoPi / 8.0f;
+            const auto p = centre + juce::Point<float> (std::sin (a), -std::cos (a)) * (0.92f * r);
+            EXPECT_GE (contrastRatio (knobImage.getPixelAt ((int) p.x, (int) p.y), theme), minimumShapeContrast) << name << " at " << step;
+        }
+
+        // The face of the front tab beside that of another tab.
+        auto& bar = w.getTabs()->getTabbedButtonBar();
+        const auto tabs = onTheme (bar, true);
+        const auto front = bar.getTabButton (0)->getBoundsInParent(), other = bar.getTabButton (1)->getBoundsInParent();
+        EXPECT_GE (colourDifference (tabs.getPixelAt (front.getX() + 4, front.getCentreY()),
+                                     tabs.getPixelAt (other.getX() + 4, other.getCentreY())), minimumFaceDifference) << name;
+        window.reset();
+    }
 }

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -115,6 +117,78 @@ TEST (PanelTable, EverySentValueLandsUnchangedInAFieldOfThePatch)
         }
     }
     EXPECT_EQ (checked.size(), 89u);   // every widget of every control
+}
+
+// What a target is called where the panel's texts name it: the oscillator as the host names
+// the object ("OSC2 Square Level"), and the LFO or EG that the parameter belongs to: an
+// object's own "LFO" or "EG", its "LFOx" routing, or a global LFO (the one "LFOx" picks) or EG.
+struct Naming { std::string oscillator, modulator; };
+
+Naming namingOf (const Target& t)
+{
+    Naming n;
+    if (const char* name = getSynthObjectName (t.object); name != nullptr && std::string (name).rfind ("OSC", 0) == 0)
+        n.oscillator = std::string (name).substr (0, 4);
+
+    auto in = [&t] (std::initializer_list<int> firsts, int count)
+    {
+        for (int first : firsts)
+            if (t.parameter >= first && t.parameter < first + count)
+                return true;
+        return false;
+    };
+    if (t.object == 0)
+        n.modulator = in ({ 4, 72, 76, 80 }, 4) ? "LFOx" : in ({ 12, 20, 28, 36, 44, 88, 96, 104 }, 4) ? "EG" : "";
+    else
+        n.modulator = in ({ 25, 26, 85, 86, 87, 88 }, 1) ? "LFO"
+                    : in ({ 20, 80 }, 1)                  ? "LFOx"
+                    : in ({ 5, 10, 11, 12, 13, 14, 70, 71, 72, 75 }, 1) ? "EG" : "";
+    return n;
+}
+
+// Every text the panel shows for a binding (its name in the value display, the tooltip of its
+// widget) names only the oscillator, LFO or EG that the binding addresses. Option items are
+// choices, not names of what is edited, and are left out.
+TEST (PanelTable, TextsNameTheOscillatorLfoOrEgTheyEdit)
+{
+    PanelBench panel;
+    const std::regex token (R"(\b(OSC[1-3]|LFOx|LFO|EG)[1-4]?\b)");
+    int namingTexts = 0;
+
+    for (int n : PanelGrid::controlOrder())
+    {
+        auto& control = panel[n];
+        for (int slot = 0; slot < 5; ++slot)
+        {
+            auto& b = control.getBinding (slot);
+            juce::SettableTooltipClient* widget = b.getSlider();
+            if (widget == nullptr)
+                widget = b.getComboBox();
+            if (widget == nullptr)
+                widget = b.getButton();
+            if (widget == nullptr)
+                continue;
+
+            for (const auto& text : { b.getName(), widget->getTooltip() })
+            {
+                const auto s = text.toStdString();
+                bool names = false;
+                for (std::sregex_iterator it (s.begin(), s.end(), token), end; it != end; ++it)
+                {
+                    names = true;
+                    const auto named = (*it)[1].str();
+                    for (const auto& t : targetsOf (b))
+                    {
+                        const auto naming = namingOf (t);
+                        EXPECT_EQ (named.rfind ("OSC", 0) == 0 ? naming.oscillator : naming.modulator, named)
+                            << "control " << n << " slot " << slot << ": \"" << s << "\" edits " << t.object << "/" << t.parameter;
+                    }
+                }
+                namingTexts += names ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT (namingTexts, 0);
 }
 
 TEST (PanelTable, ObjectControlsAddressEveryModuleOnce)

@@ -85,6 +85,25 @@ TEST_F (EditorTest, ControlsWriteTheirSettings)
     }
 }
 
+// The open window keeps its size; the page says beside the choice when the new one applies,
+// and the next window opens at it.
+TEST_F (EditorTest, ANewGuiSizeSaysItAppliesWhenTheEditorIsReopened)
+{
+    auto& w = open();
+    auto& page = *w.getSettingsPage();
+    ASSERT_EQ (w.getWidth(), 1024);
+
+    page.getGuiSizeCombo().setSelectedId (6, juce::sendNotificationSync);
+    EXPECT_EQ (settings().getInt (SettingId::pluginGUIsize), 6);
+    EXPECT_EQ (w.getWidth(), 1024);
+    EXPECT_TRUE (page.getGuiSizeLabel().getText().contains ("close and re-open to apply"));
+
+    window.reset();
+    auto& reopened = open();
+    EXPECT_EQ (reopened.getWidth(), 1600);
+    EXPECT_EQ (reopened.getHeight(), 900);
+}
+
 TEST_F (EditorTest, StoredValuesThatAreNoItemLeaveTheirComboEmpty)
 {
     settings().setInt (SettingId::screenShotColour, 9);

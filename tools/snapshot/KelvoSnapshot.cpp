@@ -2,6 +2,8 @@
 // Kelvo-6 connected on virtual ports, so the pages can be looked at without a host.
 //
 //     kelvo_snapshot [output folder [GUI size ...]]    (default: ./snapshots, sizes 1..7)
+//
+// KELVO_SNAPSHOT_THEME=rrggbb in the environment draws them on that theme colour.
 
 #include "HoldingWindowComponent.h"
 #include "KelvoEditPluginAudioProcessor.h"
@@ -48,6 +50,8 @@ int run (const juce::File& folder, const std::vector<int>& guiSizes)
     KelvoEditPluginAudioProcessor processor (LinkOptions { &ports, nullptr, true });
     // Live screenshots on, so the Edit tab shows the synth's screen.
     processor.pluginSettings.setBool (SettingId::liveScreenshot, true);
+    if (const auto theme = juce::SystemStats::getEnvironmentVariable ("KELVO_SNAPSHOT_THEME", {}); theme.isNotEmpty())
+        processor.pluginSettings.setString (SettingId::bgColour, theme);
 
     // The first timer ticks connect to the simulator and ask for its status.
     if (! waitFor ([&] { return processor.midiProcessor->outputOpened.load(); }, 5000))
