@@ -141,10 +141,14 @@ protected:
 
     void choosePreset (int index) { edit->getPresetBox().setSelectedId (index + 1, juce::sendNotificationSync); }
 
+    // "rename", the name typed into the box's field, and "rename" again to keep it.
     void rename (const juce::String& name)
     {
         click (edit->getRenameButton());
-        edit->getPresetBox().setText (name, juce::dontSendNotification);
+        for (auto* child : edit->getPresetBox().getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                if (auto* field = label->getCurrentTextEditor())
+                    field->setText (name, false);
         click (edit->getRenameButton());
     }
 
