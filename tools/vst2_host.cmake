@@ -23,3 +23,21 @@ if(TARGET KelvoEditPlugin_VST AND X11_FOUND)
     add_test(NAME vst2_editor_host_test COMMAND vst2_editor_host_test $<TARGET_FILE:KelvoEditPlugin_VST>)
     set_tests_properties(vst2_editor_host_test PROPERTIES LABELS gui TIMEOUT 120)
 endif()
+
+# The hosts declare the plug-in's C interface themselves, as any host does, so its function
+# types differ in name from the plug-in's own though not in layout: the function-type check
+# of UndefinedBehaviorSanitizer would take every call across for a fault.
+#
+# The plug-in library takes ALSA in with it and, unloaded, leaves ALSA's global configuration
+# behind (ALSA frees it only when asked to, which no program does); with ALSA gone too, the
+# leak check at exit would find that memory held by nothing. Loaded ahead of the host, ALSA
+# stays and still holds it.
+if(KELVO_ASAN)
+    find_library(KELVO_ALSA_LIBRARY NAMES libasound.so.2 asound REQUIRED)
+    foreach(host vst2_host_test vst2_editor_host_test)
+        if(TARGET ${host})
+            target_compile_options(${host} PRIVATE -fno-sanitize=function)
+            set_tests_properties(${host} PROPERTIES ENVIRONMENT "LD_PRELOAD=${KELVO_ALSA_LIBRARY}")
+        endif()
+    endforeach()
+endif()

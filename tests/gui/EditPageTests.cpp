@@ -57,57 +57,9 @@ protected:
 
     PanelControl& control (int number) { return page->getControl (number); }
 
-    // The editor in a real window, driven through its peer as the mouse drives it: a press
-    // lands where the pointer is, after whatever the component being edited makes of it. The
-    // name field keeps what is typed only while it has the keyboard focus, as on a desktop.
-    void showOnScreen()
-    {
-        window->setTopLeftPosition (0, 0);
-        window->addToDesktop (0);
-        window->setVisible (true);
-        dispatch();
-    }
-
-    void mouse (juce::Component& c, bool down)
-    {
-        auto* peer = window->getPeer();
-        ASSERT_NE (peer, nullptr);
-        // The toolkit asks the display where the pointer is as well: it goes there too.
-        const auto centre = c.getScreenBounds().getCentre();
-        juce::Desktop::setMousePosition (centre);
-        const juce::ModifierKeys mods (down ? juce::ModifierKeys::leftButtonModifier : 0);
-        juce::ModifierKeys::currentModifiers = mods;
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, peer->globalToLocal (centre.toFloat()), mods,
-                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                juce::Time::currentTimeMillis());
-        dispatch();
-    }
-
-    // Press and release, a moment after what came before (the focus has moved where it goes);
-    // the worker runs in between, as it does at once when woken.
-    void clickOnScreen (juce::Component& c)
-    {
-        dispatch();
-        mouse (c, true);
-        h.settle();
-        mouse (c, false);
-    }
-
-    void key (int keyCode)
-    {
-        auto* field = renameField();
-        ASSERT_NE (field, nullptr);
-        field->keyPressed (juce::KeyPress (keyCode));
-        dispatch();
-    }
-
-    juce::String currentName()
-    {
-        auto& store = h.processor->pluginSettings;
-        return store.getPresetName (store.getCurrentPresetIndex()).trimEnd();
-    }
-
-    // The name field that "rename" opens in the preset box, and typing into it.
+    // The name field that "rename" opens in the preset box, and typing into it as a user does
+    // while the field has the keyboard focus (without the focus, the field would take each
+    // change as the end of the typing).
     juce::TextEditor* renameField()
     {
         for (auto* child : page->getPresetBox().getChildren())
@@ -120,7 +72,7 @@ protected:
     {
         auto* field = renameField();
         ASSERT_NE (field, nullptr);
-        field->insertTextAtCaret (text);
+        field->setText (text, false);
         dispatch();
     }
 
@@ -365,7 +317,6 @@ TEST_F (EditPage, ResetPageResetsTheActiveObjectAndSendsThePatch)
 
 TEST_F (EditPage, RenameModeAndRenames)
 {
-    showOnScreen();
     auto& settings = h.processor->pluginSettings;
     auto rename = [&] (const juce::String& name)
     {
@@ -402,12 +353,66 @@ TEST_F (EditPage, RenameModeAndRenames)
     EXPECT_EQ (settings.getPresetName (1), "Knob Name       ");
 }
 
+// The editor in a real window, driven through its peer as the mouse drives it: a press lands
+// where the pointer is, after whatever the component being edited makes of it. These tests
+// hold the display's keyboard focus, so they run on their own (see tests/CMakeLists.txt).
+class EditPageOnScreen : public EditPage
+{
+protected:
+    void SetUp() override
+    {
+        EditPage::SetUp();
+        window->setTopLeftPosition (0, 0);
+        window->addToDesktop (0);
+        window->setVisible (true);
+        dispatch();
+    }
+
+    void mouse (juce::Component& c, bool down)
+    {
+        auto* peer = window->getPeer();
+        ASSERT_NE (peer, nullptr);
+        // The toolkit asks the display where the pointer is as well: it goes there too.
+        const auto centre = c.getScreenBounds().getCentre();
+        juce::Desktop::setMousePosition (centre);
+        const juce::ModifierKeys mods (down ? juce::ModifierKeys::leftButtonModifier : 0);
+        juce::ModifierKeys::currentModifiers = mods;
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, peer->globalToLocal (centre.toFloat()), mods,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+        dispatch();
+    }
+
+    // Press and release, a moment after what came before (the focus has moved where it goes);
+    // the worker runs in between, as it does at once when woken.
+    void clickOnScreen (juce::Component& c)
+    {
+        dispatch();
+        mouse (c, true);
+        h.settle();
+        mouse (c, false);
+    }
+
+    void key (int keyCode)
+    {
+        auto* field = renameField();
+        ASSERT_NE (field, nullptr);
+        field->keyPressed (juce::KeyPress (keyCode));
+        dispatch();
+    }
+
+    juce::String currentName()
+    {
+        auto& store = h.processor->pluginSettings;
+        return store.getPresetName (store.getCurrentPresetIndex()).trimEnd();
+    }
+};
+
 // Whatever ends the typing, the name typed is kept (Escape alone drops it, on purpose), the
 // "rename" button goes out, the preset box is a plain preset choice again, and the action
 // that ended it is carried out as well.
-TEST_F (EditPage, LeavingTheRenameFieldKeepsWhatWasTyped)
+TEST_F (EditPageOnScreen, LeavingTheRenameFieldKeepsWhatWasTyped)
 {
-    showOnScreen();
     auto& knob = *control (2).getKnob();
     auto& box = page->getPresetBox();
     struct Case { const char* how; std::function<void()> leave; bool keeps; std::function<bool()> acted; };
@@ -1252,7 +1257,6 @@ TEST_F (EditPage, ReopenedEditorShowsAutomationAtOnce)
 // preset in use, the status line says why, and "store" stores the preset being edited.
 TEST_F (EditPage, RefusedRequestsShowThePresetInUseAndSayWhy)
 {
-    showOnScreen(); // the name field keeps the focus while it is typed into
     const auto busy = "Already busy with another MIDI request";
     struct Case { const char* what; std::function<void()> act; };
     const Case cases[] = {
@@ -1323,7 +1327,6 @@ protected:
 // own presets and edit buffer; what they changed reaches the synthesizer once it is there.
 TEST_F (EditPageWithoutSynth, PresetsRenameAndResetPageWork)
 {
-    showOnScreen(); // the name field keeps the focus while it is typed into
     seconds (3);
     EXPECT_FALSE (h.link.isRequestPending());
 
