@@ -79,8 +79,8 @@ std::optional<AwaitedReply> AwaitedReplies::take (uint8_t replyCommand)
 void AwaitedReplies::editorClosed (uint32_t session)
 {
     for (auto& r : awaited)
-        if (isPageDestination (r.destination) && r.editorSession == session)
-            r.destination = ReplyDestination::nowhere;
+        if (isPageDestination (r.route.destination) && r.route.editorSession == session)
+            r.route.destination = ReplyDestination::nowhere;
 }
 
 int AwaitedReplies::lapse (uint32_t now, uint32_t lastReplyInput, uint32_t timeoutMs)
@@ -108,14 +108,14 @@ bool AwaitedReplies::awaitsLongReply() const noexcept
 
 bool AwaitedReplies::awaits (ReplyDestination destination) const noexcept
 {
-    return std::any_of (awaited.begin(), awaited.end(), [destination] (const AwaitedReply& r) { return r.destination == destination; });
+    return std::any_of (awaited.begin(), awaited.end(), [destination] (const AwaitedReply& r) { return r.route.destination == destination; });
 }
 
 std::optional<uint64_t> AwaitedReplies::oldestEditMark() const noexcept
 {
     std::optional<uint64_t> oldest;
     for (const auto& r : awaited)
-        if (r.destination == ReplyDestination::editBuffer && (! oldest || r.editMark < *oldest))
+        if (r.route.destination == ReplyDestination::editBuffer && (! oldest || r.editMark < *oldest))
             oldest = r.editMark;
     return oldest;
 }

@@ -28,14 +28,11 @@ struct ReplyRoute
 // One request that went out and waits for its answer.
 struct AwaitedReply
 {
-    uint8_t replyCommand = 0;   // the command of the answer (50 for a patch, 62 for status, ...)
-    ReplyDestination destination = ReplyDestination::nowhere;
-    int slot = -1;              // librarian: the row a single item goes to; -1 for a bank
-    uint32_t editorSession = 0; // the editor whose page asked
+    uint8_t replyCommand = 0; // the command of the answer (50 for a patch, 62 for status, ...)
+    ReplyRoute route;
     uint32_t sentAtMs = 0;
-    uint64_t editMark = 0;       // edit buffer: the edits made from this mark on go on top of the answer
-    uint32_t replaceCount = 0;   // edit buffer: how often the edit buffer had been replaced whole when asked
-    uint32_t editCrcAtSend = 0;  // status: the edit buffer's checksum when the poll went out
+    uint64_t editMark = 0;      // edit buffer: the edits made from this mark on go on top of the answer
+    uint32_t editCrcAtSend = 0; // status: the edit buffer's checksum when the poll went out
 };
 
 // What the link has asked the synthesizer for and not yet received, in the order asked, and

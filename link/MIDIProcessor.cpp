@@ -244,11 +244,11 @@ int MIDIProcessor::servicePass()
 
     const bool reloadWaiting = PanelRefreshFlags::turnOver (refreshRequested, recheckModified, refreshPending,
                                                              [this] { getPluginSettings().updateModifiedFlag(); });
-    // Only an open editor's timer hands a pending reload over; without one, coming back every
-    // 10 ms would spin the worker for as long as the host keeps the editor closed.
     // Held knob moves go as soon as the transfer in their way is out.
     if (! heldRecords.empty())
         return 10;
+    // Only an open editor's timer hands a pending reload over; without one, coming back every
+    // 10 ms would spin the worker for as long as the host keeps the editor closed.
     return reloadWaiting && isEditorOpen() ? 10 : 500;
 }
 
@@ -490,10 +490,7 @@ bool MIDIProcessor::askSynth (const char* logText, SysExCommand command, uint8_t
 
     AwaitedReply request;
     request.replyCommand = AwaitedReplies::replyCommandFor ((uint8_t) command);
-    request.destination = route.destination;
-    request.slot = route.slot;
-    request.editorSession = route.editorSession;
-    request.replaceCount = route.replaceCount;
+    request.route = route;
     request.sentAtMs = clock.nowMs();
     request.editMark = mark;
     request.editCrcAtSend = crcNow;
@@ -580,24 +577,20 @@ void MIDIProcessor::takeInReply (uint8_t command, std::vector<uint8_t>& transfer
 
     if (isScreenshotReply (command))
     {
-        std::array<uint8_t, 4096> screen {};
-        size_t count = screen.size();
+        // The hand-over passes its data without the 4 checksum bytes at the end, so the
+        // picture is given room for them.
+        constexpr size_t screenSize = 4096;
+        std::vector<uint8_t> image (screenSize + 4);
+        size_t count = screenSize;
         if (is (command, SysExCommand::screenshot))
-            std::copy (body, body + screen.size(), screen.begin());
+            std::copy (body, body + screenSize, image.begin());
         else
-            count = decodeScreenshot (body, decoded - 4, screen.data());
+            count = decodeScreenshot (body, decoded - 4, image.data());
 
-        if (count != screen.size())
-        {
+        if (count != screenSize)
             text = ReplyTable::screenshotSizeErrorText (count);
-        }
         else if (isEditorOpen())
-        {
-            // The hand-over passes the data without its checksum: the 4 bytes at the end.
-            std::vector<uint8_t> image (screen.size() + 4);
-            std::copy (screen.begin(), screen.end(), image.begin());
             queueDelivery (DeliveryKind::screenshot, std::move (image), -1, editorSession.load());
-        }
     }
     else if (is (command, SysExCommand::status))
     {
@@ -608,17 +601,17 @@ void MIDIProcessor::takeInReply (uint8_t command, std::vector<uint8_t>& transfer
         // Nobody asked for it: it is stored nowhere.
         text.clear();
     }
-    else if (asked->destination == ReplyDestination::editBuffer)
+    else if (asked->route.destination == ReplyDestination::editBuffer)
     {
         if (is (command, SysExCommand::patch))
             takeOverPatch (*asked, body, text);
         else
             text.clear();
     }
-    else if (AwaitedReplies::isPageDestination (asked->destination) && isEditorOpen()
-             && asked->editorSession == editorSession.load())
+    else if (AwaitedReplies::isPageDestination (asked->route.destination) && isEditorOpen()
+             && asked->route.editorSession == editorSession.load())
     {
-        queueDelivery (row->delivery, std::move (data), asked->slot, asked->editorSession);
+        queueDelivery (row->delivery, std::move (data), asked->route.slot, asked->route.editorSession);
     }
     else
     {
@@ -646,7 +639,7 @@ void MIDIProcessor::takeOverPatch (const AwaitedReply& asked, const uint8_t* pat
     bool editsKept = true;
     const bool taken = settings.withCurrentEditBuffer ([&] (uint8_t* editBuffer)
     {
-        if (settings.getEditBufferReplaceCount() != asked.replaceCount)
+        if (settings.getEditBufferReplaceCount() != asked.route.replaceCount)
             return false;
         std::array<uint8_t, PluginSettings::patchSize> next;
         std::copy (patch, patch + next.size(), next.begin());
@@ -671,8 +664,8 @@ void MIDIProcessor::takeOverPatch (const AwaitedReply& asked, const uint8_t* pat
 
 void MIDIProcessor::checkStatus (const AwaitedReply* asked, const uint8_t* status)
 {
-    // Only an answer to this link's poll, and only while an editor is open, as before any
-    // reply is taken in without one.
+    // Only an answer to this link's own poll, and only while an editor is open: without one
+    // the link leaves the synthesizer's patch alone.
     if (asked == nullptr || ! isEditorOpen())
         return;
 
@@ -758,8 +751,6 @@ void MIDIProcessor::pollScreenshot (int t)
 
     if (screenshotOutstanding && quietFor (lastScreenshotTime) > screenshotTimeoutMs)
         screenshotOutstanding = false;
-
-    lastScreenshotTab = t;
 
     // A request of the user's goes first, and its reply is not queued behind a screenshot;
     // during a transfer the command would only be refused as busy.
@@ -944,8 +935,6 @@ void MIDIProcessor::resetProtocolState()
     editorSettingsDue = false;
     editBufferSendDue = false;
     panelRecordsInFlight = 0;
-    screenBuffer.fill (0);
-    lastScreenshotTab = -1;
     lastScreenshotTime = 0;
     screenshotOutstanding = false;
     lastSynthInputTime = 0;

@@ -193,7 +193,6 @@ protected:
                          editPageArea = 2048 + 16384, panelArea = 2048 + 16384 + 1024;
     std::unique_ptr<uint8_t[]> fifoScratch;
     std::array<uint8_t, 1024> timerScratch {};
-    std::array<uint8_t, 4096> screenBuffer {};
     std::array<uint8_t, 4096> patchBuffer {};
 
     // What the synthesizer was asked for and where each answer goes (worker only), and what
@@ -224,7 +223,6 @@ protected:
     std::atomic<size_t> heldCount { 0 };
 
     // Per link: two instances in one host must not share screenshot or poll timing.
-    int lastScreenshotTab = -1;
     uint32_t lastScreenshotTime = 0;
     // At most one screenshot request is unanswered: each reply of the synthesizer, the status
     // reply too, used to ask for one more, and a minute of capture left the synthesizer with

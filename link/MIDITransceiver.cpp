@@ -145,10 +145,7 @@ bool MIDITransceiver::sendCommand (const juce::String& logText, uint8_t command,
     // Only a command that went out waits for a reply; screenshot and status requests are
     // polled and wait for nothing.
     if (command != 16 && command != 17)
-    {
-        replyOutstandingSince = now;
         replyOutstanding = true;
-    }
 
     showOutputResult (scheduleOnOutputs (block), sysExOutActivity, "SysEx: " + logText);
     return false;
@@ -342,11 +339,9 @@ void MIDITransceiver::resetTransceiverState()
     for (auto* flag : { &midiInActivity, &midiOutActivity, &sysExOutActivity, &sysExInActivity })
         flag->store (0);
     requestData.clear();
-    deliveryData.clear();
     lastSentPatchCrc = 0;
     replyComplete = true;
     replyOutstanding = false;
-    replyOutstandingSince = 0;
     replyCommand = 0;
     statusResendCount = 0;
     transferWindow = 0;

@@ -86,14 +86,12 @@ public:
     std::atomic<uint8_t> midiInActivity { 0 }, midiOutActivity { 0 }, sysExOutActivity { 0 }, sysExInActivity { 0 };
 
     std::vector<uint8_t> requestData;
-    std::vector<uint8_t> deliveryData;
     std::atomic<bool> thruEnabledFlag { false };
     uint8_t modelByte = 6;
     uint8_t midiChannel = 1;
     std::atomic<uint32_t> lastSentPatchCrc { 0 };
     std::atomic<bool> replyComplete { true };
     std::atomic<bool> replyOutstanding { false };
-    std::atomic<uint32_t> replyOutstandingSince { 0 };
     std::atomic<uint32_t> sendRate { 11000 };
     std::atomic<bool> forwardSysExFlag { false };
     uint8_t replyCommand = 0;

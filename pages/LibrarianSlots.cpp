@@ -80,23 +80,17 @@ bool LibrarianSlots::isDamaged (RecordKind kind, int index) const noexcept
     return isSlot (kind, index) && stateOf (kind, slot (kind, index)) == State::damaged;
 }
 
-std::vector<int> LibrarianSlots::damagedSlots (RecordKind kind) const
+std::vector<int> LibrarianSlots::slotsIn (RecordKind kind, State state) const
 {
-    std::vector<int> damaged;
+    std::vector<int> found;
     for (int i = 0; i < slotCount (kind); ++i)
-        if (isDamaged (kind, i))
-            damaged.push_back (i);
-    return damaged;
+        if (stateOf (kind, slot (kind, i)) == state)
+            found.push_back (i);
+    return found;
 }
 
-std::vector<int> LibrarianSlots::emptySlots (RecordKind kind) const
-{
-    std::vector<int> empty;
-    for (int i = 0; i < slotCount (kind); ++i)
-        if (isEmpty (kind, i))
-            empty.push_back (i);
-    return empty;
-}
+std::vector<int> LibrarianSlots::damagedSlots (RecordKind kind) const { return slotsIn (kind, State::damaged); }
+std::vector<int> LibrarianSlots::emptySlots (RecordKind kind) const { return slotsIn (kind, State::empty); }
 
 bool LibrarianSlots::holdsAnything (RecordKind kind) const noexcept
 {

@@ -76,6 +76,7 @@ public:
     bool loadFactoryBank (int bank) noexcept;
 
 private:
+    std::vector<int> slotsIn (RecordKind kind, State state) const;
     std::vector<uint8_t>& storage (RecordKind kind) noexcept;
     const std::vector<uint8_t>& storage (RecordKind kind) const noexcept;
 

@@ -544,7 +544,8 @@ int PatchPatternSequence::getDestinationIndex() const
 //==============================================================================
 void PatchPatternSequence::requestItems()
 {
-    // A reply on its way would be followed by a second one of minutes, or dropped.
+    // Behind a long answer still coming (a double-click on a bank request, say), this one
+    // would wait minutes without a word.
     if (refuseRequestNow())
         return;
     // A single item goes into the row selected now, even if another is selected by the time

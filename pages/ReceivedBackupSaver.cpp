@@ -35,8 +35,8 @@ void ReceivedBackupSaver::receive (int command, const uint8_t* data, size_t size
     if (onKeptChanged)
         onKeptChanged();
 
-    // The link's timer is held while a dialog runs inside its tick, and replies that complete
-    // meanwhile are dropped: the dialog waits until the tick is over.
+    // No dialog runs inside the link's timer tick that handed this over: the tick would stop
+    // there, and every other answer's hand-over with it.
     juce::WeakReference<ReceivedBackupSaver> self (this);
     juce::MessageManager::callAsync ([self, command]
     {

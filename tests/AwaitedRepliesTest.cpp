@@ -96,9 +96,7 @@ TEST (AwaitedReplies, EachReplyGoesWhereItsRequestAsked)
                 {
                     AwaitedReply r;
                     r.replyCommand = AwaitedReplies::replyCommandFor ((uint8_t) step.command);
-                    r.destination = step.destination;
-                    r.slot = step.slot;
-                    r.editorSession = step.session;
+                    r.route = { step.destination, step.slot, step.session };
                     r.sentAtMs = now;
                     awaited.expect (r);
                     break;
@@ -114,8 +112,8 @@ TEST (AwaitedReplies, EachReplyGoesWhereItsRequestAsked)
                     ASSERT_EQ (taken.has_value(), step.answered);
                     if (taken)
                     {
-                        EXPECT_EQ (taken->destination, step.destination);
-                        EXPECT_EQ (taken->slot, step.slot);
+                        EXPECT_EQ (taken->route.destination, step.destination);
+                        EXPECT_EQ (taken->route.slot, step.slot);
                     }
                     break;
                 }
@@ -128,7 +126,7 @@ TEST (AwaitedReplies, EachReplyGoesWhereItsRequestAsked)
 TEST (AwaitedReplies, ReplyPacketsKeepALongAnswerAwaitedAndMarkItLong)
 {
     AwaitedReplies awaited;
-    awaited.expect ({ 51, D::librarian, -1, 1, 1000 });
+    awaited.expect ({ 51, { D::librarian, -1, 1 }, 1000 });
     EXPECT_TRUE (awaited.awaitsLongReply());
     EXPECT_TRUE (awaited.awaitsUserReply());
 
@@ -137,7 +135,7 @@ TEST (AwaitedReplies, ReplyPacketsKeepALongAnswerAwaitedAndMarkItLong)
     EXPECT_EQ (awaited.lapse (91100, 88100, 3000), 1);
     EXPECT_FALSE (awaited.awaitsLongReply());
 
-    awaited.expect ({ 62, D::statusCheck, -1, 1, 2000 });
+    awaited.expect ({ 62, { D::statusCheck, -1, 1 }, 2000 });
     EXPECT_FALSE (awaited.awaitsUserReply());
     EXPECT_FALSE (awaited.awaitsLongReply());
 
