@@ -336,7 +336,7 @@ TEST (KelvoSim, StoresTransfersAndSendsThemBack)
         const Bytes& (*state) (const KelvoSim&);
     };
     const Case cases[] = {
-        { 50, 126, 3, 4096, 20, 0, [] (const KelvoSim& s) -> const Bytes& { return s.currentPatch(); } },
+        { 50, 126, 0, 4096, 20, 0, [] (const KelvoSim& s) -> const Bytes& { return s.currentPatch(); } },
         { 51, 4, 0, 204800, 21, 4, [] (const KelvoSim& s) -> const Bytes& { return s.patchBank (4); } },
         { 55, 126, 14, 2048, 25, 0, [] (const KelvoSim& s) -> const Bytes& { return s.currentPattern(); } },
         { 56, 6, 0, 16384, 26, 6, [] (const KelvoSim& s) -> const Bytes& { return s.patternBank (6); } },
@@ -405,6 +405,121 @@ TEST (KelvoSim, RefusesDamagedOrMisaddressedTransfersKeepingWhatItHas)
     EXPECT_TRUE (sim.receive (foreign).empty());
     EXPECT_EQ (sim.receivedCommands().size(), 0u);
     EXPECT_GE (sim.ignoredMessageCount(), 1);
+}
+
+// Everything a single send could change, to see that only what should changed.
+struct SingleItems
+{
+    Bytes patch, pattern, sequence;
+    Packets ram, locations;
+
+    explicit SingleItems (const KelvoSim& s)
+        : patch (s.currentPatch()), pattern (s.currentPattern()), sequence (s.currentSequence())
+    {
+        for (int i = 0; i < KelvoSim::presetRamSlots; ++i)
+            ram.push_back (s.presetRam (i));
+        for (int i = 0; i < KelvoSim::patternLocations; ++i)
+            locations.push_back (s.patternAt (i));
+    }
+};
+
+TEST (KelvoSim, KeepsASingleItemAtTheLocationItIsSentTo)
+{
+    using Where = const Bytes& (*) (const KelvoSim&);
+    struct Case
+    {
+        const char* what;
+        uint8_t program, cmd, x2;
+        Where where;         // nullptr: refused
+        bool becomesCurrent;
+        int ramSlot, location; // what the send may change, -1 none
+    };
+    const Case cases[] = {
+        { "patch to Preset RAM 4 while program 1 plays", 0, 50, 3,
+          [] (const KelvoSim& s) -> const Bytes& { return s.presetRam (3); }, false, 3, -1 },
+        { "patch to the Preset RAM slot that plays", 2, 50, 2,
+          [] (const KelvoSim& s) -> const Bytes& { return s.presetRam (2); }, true, 2, -1 },
+        { "patch to program 8, playing from FLASH", 7, 50, 7,
+          [] (const KelvoSim& s) -> const Bytes& { return s.currentPatch(); }, true, -1, -1 },
+        { "patch to program 8 while program 1 plays", 0, 50, 7, nullptr, false, -1, -1 },
+        { "pattern to location O", 0, 55, 14,
+          [] (const KelvoSim& s) -> const Bytes& { return s.patternAt (14); }, true, -1, 14 },
+        { "pattern beyond location O", 0, 55, 15, nullptr, false, -1, -1 },
+        { "sequence to its RAM", 0, 60, 0,
+          [] (const KelvoSim& s) -> const Bytes& { return s.currentSequence(); }, true, -1, -1 },
+        { "sequence to a location it does not have", 0, 60, 1, nullptr, false, -1, -1 },
+    };
+    uint32_t seed = 300;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        KelvoSim sim (testId);
+        sim.receive ({ 0xC0, c.program });
+        const SingleItems before (sim);
+        const size_t size = c.cmd == 50 ? KelvoSim::patchSize : c.cmd == 55 ? KelvoSim::patternSize : KelvoSim::sequenceSize;
+        const Bytes data = randomBytes (size, ++seed);
+
+        send (sim, packAsPlugIn (c.cmd, 126, c.x2, 0, data));
+        ASSERT_EQ (sim.receivedTransfers().size(), 1u);
+        EXPECT_EQ (sim.receivedTransfers()[0].stored, c.where != nullptr);
+        if (c.where != nullptr)
+        {
+            EXPECT_EQ (c.where (sim), data);
+        }
+
+        const SingleItems after (sim);
+        const Bytes& current = c.cmd == 50 ? after.patch : c.cmd == 55 ? after.pattern : after.sequence;
+        const Bytes& currentBefore = c.cmd == 50 ? before.patch : c.cmd == 55 ? before.pattern : before.sequence;
+        EXPECT_EQ (current, c.becomesCurrent ? data : currentBefore);
+        for (int i = 0; i < KelvoSim::presetRamSlots; ++i)
+            if (i != c.ramSlot)
+            {
+                EXPECT_EQ (after.ram[(size_t) i], before.ram[(size_t) i]) << "Preset RAM " << i + 1;
+            }
+        for (int i = 0; i < KelvoSim::patternLocations; ++i)
+            if (i != c.location)
+            {
+                EXPECT_EQ (after.locations[(size_t) i], before.locations[(size_t) i]) << "location " << i;
+            }
+        if (c.cmd != 50)
+        {
+            EXPECT_EQ (after.patch, before.patch);
+        }
+        if (c.cmd != 55)
+        {
+            EXPECT_EQ (after.pattern, before.pattern);
+        }
+        if (c.cmd != 60)
+        {
+            EXPECT_EQ (after.sequence, before.sequence);
+        }
+
+        // The single request answers with the current item.
+        const uint8_t request = c.cmd == 50 ? 20 : c.cmd == 55 ? 25 : 30;
+        EXPECT_EQ (readReply (sim.receive (command (request))).data(), current);
+    }
+}
+
+TEST (KelvoSim, ProgramsOneToFivePlayPresetRam)
+{
+    KelvoSim sim (testId);
+    const Bytes first = sim.currentPatch();
+    const Bytes sent = randomBytes (KelvoSim::patchSize, 5);
+    send (sim, packAsPlugIn (50, 126, 3, 0, sent));
+    ASSERT_EQ (sim.currentPatch(), first);
+
+    sim.receive ({ 0xC0, 3 });
+    EXPECT_EQ (sim.currentPatch(), sent);
+    EXPECT_EQ (readReply (sim.receive (command (20))).data(), sent);
+    sim.receive ({ 0xC0, 0 });
+    EXPECT_EQ (sim.currentPatch(), first);
+
+    // A knob moved on program 1 is lost when another program is chosen and back.
+    sim.turnKnob (24, 1, 9000);
+    sim.receive ({ 0xC0, 3 });
+    sim.receive ({ 0xC0, 0 });
+    EXPECT_EQ (sim.currentPatch(), first);
+    EXPECT_EQ (sim.presetRam (3), sent);
 }
 
 TEST (KelvoSim, BulkUploadThenDownloadGivesTheSameImage)

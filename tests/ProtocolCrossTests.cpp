@@ -112,11 +112,11 @@ TEST_F (ProtocolCross, PlugInTransfersLandInTheSimExactly)
     const size_t chunk = bulkChunkSize;
     const Upload uploads[] = {
         { 45, 0, 0, 0, 256, [&] { return s.setupData(); } },
-        { 50, editBuffer, 7, 0, 4096, [&] { return s.currentPatch(); } },
+        { 50, editBuffer, 3, 0, 4096, [&] { return s.presetRam (3); } },
         { 51, 9, 0, 0, 204800, [&] { return s.patchBank (9); } },
-        { 55, editBuffer, 3, 0, 2048, [&] { return s.currentPattern(); } },
+        { 55, editBuffer, 3, 0, 2048, [&] { return s.patternAt (3); } },
         { 56, 6, 0, 0, 16384, [&] { return s.patternBank (6); } },
-        { 60, editBuffer, 5, 0, 53248, [&] { return s.currentSequence(); } },
+        { 60, editBuffer, 0, 0, 53248, [&] { return s.currentSequence(); } },
         { 61, 1, 0, 0, 425984, [&] { return s.sequenceBank (1); } },
         // Bulk chunks 0 and 7: the first sector (0, then 672) as two 7-bit bytes, 96 sectors.
         { 13, 0, 0, 96, chunk, [&] { return slice (s.bulkImage(), 0, chunk); } },

@@ -212,8 +212,12 @@ protected:
         return { p, p + LibrarianSlots::bankSize (kind) };
     }
 
+    // The patch the synth plays for a program: programs 1..5 play its Preset RAM, which keeps
+    // what was sent there, the others FLASH bank 0.
     Bytes programPatch (int program) const
     {
+        if (program < KelvoSim::presetRamSlots)
+            return h.sim.presetRam (program);
         const auto& bank = h.sim.patchBank (0);
         return { bank.begin() + program * patchSize, bank.begin() + (program + 1) * patchSize };
     }

@@ -96,7 +96,10 @@ TEST_F (LibrarianEndToEnd, SendOneItemAndOneBankOfEveryKindByteForByte)
         EXPECT_EQ (t.x2, row.singleX2);
         EXPECT_EQ (t.x3, 0);
         EXPECT_TRUE (t.crcOk && t.lengthOk && t.stored);
-        EXPECT_EQ (simCurrent (row.kind), slot (row.kind, 2));
+        EXPECT_EQ (row.kind == RecordKind::patch     ? h.sim.presetRam (row.singleX2)
+                   : row.kind == RecordKind::pattern ? h.sim.patternAt (row.singleX2)
+                                                     : h.sim.currentSequence(),
+                   slot (row.kind, 2));
 
         click (page->bankButton);
         page->destinationCombo.setSelectedId (row.bankItem, juce::sendNotificationSync);

@@ -137,6 +137,8 @@ TEST_F (ReplyRouting, RequestThenAPresetButtonChangesNoStoredPreset)
         const auto presets = storedPresets();
         alerts->shown.clear();
 
+        const auto program3 = programPatch (2);
+
         click (edit->getRequestButton());
         run (gap);
         click (presetButton (3));
@@ -145,7 +147,7 @@ TEST_F (ReplyRouting, RequestThenAPresetButtonChangesNoStoredPreset)
 
         EXPECT_EQ (changedPresets (presets), "") << "a stored preset changed without \"store\"";
         EXPECT_EQ (h.sim.currentProgram(), 2);
-        EXPECT_TRUE (sameBytes (h.editBuffer(), programPatch (2))) << "the edit buffer does not hold program 3's patch";
+        EXPECT_TRUE (sameBytes (h.editBuffer(), program3)) << "the edit buffer does not hold program 3's patch";
         EXPECT_TRUE (sameBytes (h.sim.currentPatch(), h.editBuffer())) << "the synth and the edit buffer differ";
         click (edit->getRestoreButton());
         run (4000);
@@ -166,6 +168,7 @@ TEST_F (ReplyRouting, AStoredPresetKeepsItsNameThroughAPresetButtonAndRequest)
     const auto stored = storedPresets()[9];
     ASSERT_EQ (nameOf (stored), "Gamma Ten       ");
     const auto presets = storedPresets();
+    const auto program3 = programPatch (2);
 
     click (presetButton (3));
     run (5000);
@@ -174,7 +177,7 @@ TEST_F (ReplyRouting, AStoredPresetKeepsItsNameThroughAPresetButtonAndRequest)
 
     EXPECT_EQ (changedPresets (presets), "") << "PRESET 3 and \"Request\" changed a stored preset";
     EXPECT_EQ (edit->getPresetBox().getItemText (9).trimEnd(), "*[10] Gamma Ten") << "the preset box does not show the stored preset as modified";
-    EXPECT_TRUE (sameBytes (h.editBuffer(), programPatch (2))) << "the edit buffer does not hold the synth's patch";
+    EXPECT_TRUE (sameBytes (h.editBuffer(), program3)) << "the edit buffer does not hold the synth's patch";
     EXPECT_TRUE (sameBytes (h.sim.currentPatch(), h.editBuffer())) << "the synth and the edit buffer differ";
 
     click (edit->getRestoreButton());

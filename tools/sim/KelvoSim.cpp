@@ -65,8 +65,15 @@ KelvoSim::KelvoSim (const ManufacturerId& manufacturerId)
     for (int b = 0; b < sequenceBanks; ++b)
         sequenceBankData.push_back (makeBank (SimRecord::Kind::sequence, "Sim Seq ", b, sequencesPerBank));
 
-    patch.assign (patchBankData[0].begin(), patchBankData[0].begin() + (long) patchSize);
-    pattern = SimRecord::make (SimRecord::Kind::pattern, "Sim Edit Pattern", 7);
+    for (int slot = 0; slot < presetRamSlots; ++slot)
+    {
+        const auto from = patchBankData[0].begin() + (long) ((size_t) slot * patchSize);
+        presetRamData.emplace_back (from, from + (long) patchSize);
+    }
+    for (int location = 0; location < patternLocations; ++location)
+        patternLocationData.push_back (SimRecord::make (SimRecord::Kind::pattern, std::string ("Sim Pattern ") + (char) ('A' + location),
+                                                        (uint32_t) (7 + 100 * location)));
+    patch = presetRamData[0];
     sequence = SimRecord::make (SimRecord::Kind::sequence, "Sim Edit Seq", 8);
 
     setup.resize (setupSize);
@@ -181,7 +188,7 @@ std::vector<KelvoSim::Bytes> KelvoSim::handleCommand (uint8_t command, uint8_t a
             if (argument < patchBanks)
                 return reply (51, argument, 0, 0, whole (patchBankData[argument]), patchBankData[argument].size());
             return {};
-        case 25: return reply (55, editBufferTarget, 0, 0, whole (pattern), pattern.size());
+        case 25: return reply (55, editBufferTarget, (uint8_t) patternLocation, 0, whole (currentPattern()), patternSize);
         case 26:
             if (argument < patternBanks)
                 return reply (56, argument, 0, 0, whole (patternBankData[argument]), patternBankData[argument].size());
@@ -285,14 +292,31 @@ bool KelvoSim::storeTransfer (const Transfer& t, const uint8_t* data)
             return true;
         }
         case 45: return into (setup);
-        case 50: return t.x1 == editBufferTarget && into (patch);
+        case 50: return t.x1 == editBufferTarget && storeSinglePatch (t.x2, data);
         case 51: return t.x1 < patchBanks && into (patchBankData[t.x1]);
-        case 55: return t.x1 == editBufferTarget && into (pattern);
+        case 55:
+            if (t.x1 != editBufferTarget || t.x2 >= patternLocations)
+                return false;
+            patternLocation = t.x2;
+            return into (patternLocationData[t.x2]);
         case 56: return t.x1 < patternBanks && into (patternBankData[t.x1]);
-        case 60: return t.x1 == editBufferTarget && into (sequence);
+        case 60: return t.x1 == editBufferTarget && t.x2 == 0 && into (sequence);
         case 61: return t.x1 < sequenceBanks && into (sequenceBankData[t.x1]);
         default: return false;
     }
+}
+
+bool KelvoSim::storeSinglePatch (uint8_t location, const uint8_t* data)
+{
+    const bool inRam = location < presetRamSlots;
+    const bool playing = location == program;
+    if (! inRam && ! playing)
+        return false;
+    if (inRam)
+        presetRamData[location].assign (data, data + patchSize);
+    if (playing)
+        patch.assign (data, data + patchSize);
+    return true;
 }
 
 void KelvoSim::handleFirmwareChunk (const uint8_t* m, size_t size)
@@ -352,7 +376,12 @@ void KelvoSim::handleChannelMessage (const uint8_t* m, size_t size)
     {
         const uint8_t n = m[1] & 0x7F;
         programChanges.push_back (n);
-        if (n < patchesPerBank)
+        if (n < presetRamSlots)
+        {
+            program = n;
+            patch = presetRamData[n];
+        }
+        else if (n < patchesPerBank)
         {
             program = n;
             const auto from = patchBankData[0].begin() + (long) (n * patchSize);
@@ -445,6 +474,22 @@ bool KelvoSim::setCurrentPatch (const Bytes& record)
     if (record.size() != patchSize)
         return false;
     patch = record;
+    return true;
+}
+
+bool KelvoSim::setCurrentPattern (const Bytes& record)
+{
+    if (record.size() != patternSize)
+        return false;
+    patternLocationData[(size_t) patternLocation] = record;
+    return true;
+}
+
+bool KelvoSim::setCurrentSequence (const Bytes& record)
+{
+    if (record.size() != sequenceSize)
+        return false;
+    sequence = record;
     return true;
 }
 

@@ -38,6 +38,7 @@ public:
     static constexpr int patchBanks = 10, patchesPerBank = 50;
     static constexpr int patternBanks = 7, patternsPerBank = 8;
     static constexpr int sequenceBanks = 2, sequencesPerBank = 8;
+    static constexpr int presetRamSlots = 5, patternLocations = 15;
 
     // One-shot faults: the armed fault applies to the next reply the sim sends (a command
     // that gets no reply leaves it armed) and is then disarmed. Arming another replaces it.
@@ -100,10 +101,25 @@ public:
     //==========================================================================================
     // State, as the synthesizer keeps it. The setters take whole images of the right size and
     // return false, changing nothing, for any other size.
+    //
+    // Single items sent with x1 = 126 land at the location x2 names:
+    // - a patch in Preset RAM x2 (0..4), the slot programs 0..4 play; when x2 is the program
+    //   playing, the current patch becomes it as well, which is how an edit buffer sent to the
+    //   current program reaches the sound. A location that is neither is refused.
+    // - a pattern at location x2 (0..14, A..O), which then becomes the current pattern: the
+    //   synthesizer shows what it was just given, and nothing else chooses a pattern.
+    // - a sequence only at location 0: the synthesizer holds one sequence in RAM, the one the
+    //   single request asks for; the banks are its FLASH.
+    // Programs 0..4 play Preset RAM, programs 5..49 the patches of FLASH bank 0. Knob moves
+    // change the current patch only, as on an instrument whose edits are lost on a program
+    // change unless they are sent back.
     const Bytes& currentPatch() const noexcept { return patch; }
-    const Bytes& currentPattern() const noexcept { return pattern; }
+    const Bytes& currentPattern() const noexcept { return patternAt (patternLocation); }
     const Bytes& currentSequence() const noexcept { return sequence; }
     int currentProgram() const noexcept { return program; }
+    int currentPatternLocation() const noexcept { return patternLocation; }
+    const Bytes& presetRam (int slot) const { return presetRamData.at ((size_t) slot); }
+    const Bytes& patternAt (int location) const { return patternLocationData.at ((size_t) location); }
     const Bytes& patchBank (int bank) const { return patchBankData.at ((size_t) bank); }
     const Bytes& patternBank (int bank) const { return patternBankData.at ((size_t) bank); }
     const Bytes& sequenceBank (int bank) const { return sequenceBankData.at ((size_t) bank); }
@@ -114,6 +130,8 @@ public:
     Bytes deviceInfo() const;
 
     bool setCurrentPatch (const Bytes& record);
+    bool setCurrentPattern (const Bytes& record);
+    bool setCurrentSequence (const Bytes& record);
     bool setScreen (const Bytes& image);
     bool setDeviceInfo (const Bytes& record); // bytes 146..161 are still replaced by the active patch name
     void setPixel (int column, int row, int level);
@@ -149,6 +167,7 @@ private:
     void handleChannelMessage (const uint8_t* m, size_t size);
     void finishTransfer();
     bool storeTransfer (const Transfer& t, const uint8_t* data);
+    bool storeSinglePatch (uint8_t location, const uint8_t* data);
     void applyNrpn (uint8_t object, uint8_t parameter, uint8_t msb, uint8_t lsb);
 
     std::vector<Bytes> reply (uint8_t command, uint8_t x1, uint8_t x2, uint8_t x3, const uint8_t* data, size_t size);
@@ -159,9 +178,10 @@ private:
     bool compressedScreens = true;
     SimCodec::MsbFill msbFill = SimCodec::MsbFill::followingBytes;
 
-    Bytes patch, pattern, sequence;
-    int program = 0;
+    Bytes patch, sequence;
+    int program = 0, patternLocation = 0;
     std::vector<Bytes> patchBankData, patternBankData, sequenceBankData;
+    std::vector<Bytes> presetRamData, patternLocationData;
     Bytes setup, bulk, screenImage, deviceInfoRecord;
     Bytes firmware;
     bool firmwareDone = false, firmwareActive = false;
