@@ -18,6 +18,11 @@ const char* tabName (int tab)
     static const char* const names[] { "Edit", "Settings", "librarian", "Firmware" };
     return names[tab];
 }
+
+const char* kindName (RecordKind kind)
+{
+    return kind == RecordKind::patch ? "patch" : kind == RecordKind::pattern ? "pattern" : "sequence";
+}
 } // namespace
 
 // A bank takes about 90 s at the cable's rate; the user looks at the Edit page meanwhile.
@@ -47,49 +52,73 @@ TEST_F (ReplyRouting, ABankAskedOnTheLibrarianLandsThereWhileTheEditTabIsShown)
         << "the librarian shows the received bank when it is shown again";
 }
 
-// One patch asked for on the librarian goes into the row that was current at the click, and
-// nowhere else: not into a row chosen since, a stored preset or the edit buffer.
-TEST_F (ReplyRouting, ALibrarianPatchLandsInTheRowItWasAskedForWhateverFollows)
+// One item asked for on the librarian goes into the row that was current at the click, and
+// nowhere else: not into a row chosen since, another row of any kind, a stored preset or the
+// edit buffer.
+TEST_F (ReplyRouting, ALibrarianItemLandsInTheRowItWasAskedForWhateverFollows)
 {
+    struct Kind { RecordKind kind; SimRecord::Kind simKind; uint8_t reply; };
+    const Kind kinds[] {
+        { RecordKind::patch, SimRecord::Kind::patch, 50 },
+        { RecordKind::pattern, SimRecord::Kind::pattern, 55 },
+        { RecordKind::sequence, SimRecord::Kind::sequence, 60 },
+    };
     struct Case { const char* what; int tab; int rowMeanwhile; };
     const Case cases[] {
         { "the Edit tab shown meanwhile", editTab, -1 },
         { "the Settings tab shown meanwhile", settingsTab, -1 },
-        { "another row chosen meanwhile", librarianTab, 9 },
+        { "another row chosen meanwhile", librarianTab, 6 },
     };
+    constexpr RecordKind allKinds[] { RecordKind::patch, RecordKind::pattern, RecordKind::sequence };
     uint32_t seed = 100;
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.what);
-        showTab (librarianTab);
-        chooseLibrarian (RecordKind::patch, false);
-        clickLibrarianRow (4);
-        run (500);
-        const auto asked = freshPatch ("Asked Patch", ++seed);
-        ASSERT_TRUE (h.sim.setCurrentPatch (asked));
-        const auto presets = storedPresets();
-        const auto editBuffer = h.editBuffer();
-        const auto slots = librarianBank (RecordKind::patch);
-        alerts->shown.clear();
+    for (const auto& k : kinds)
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (kindName (k.kind)) + ", " + c.what);
+            showTab (librarianTab);
+            chooseLibrarian (k.kind, false);
+            clickLibrarianRow (4);
+            run (500);
+            ++seed;
+            const auto asked = SimRecord::make (k.simKind, "Asked " + std::to_string (seed), seed);
+            ASSERT_TRUE (k.kind == RecordKind::patch     ? h.sim.setCurrentPatch (asked)
+                         : k.kind == RecordKind::pattern ? h.sim.setCurrentPattern (asked)
+                                                         : h.sim.setCurrentSequence (asked));
+            const auto presets = storedPresets();
+            const auto editBuffer = h.editBuffer();
+            std::vector<Bytes> banks;
+            for (auto kind : allKinds)
+                banks.push_back (librarianBank (kind));
+            const int repliesBefore = h.receivedTransfersOf (k.reply);
+            alerts->shown.clear();
 
-        click (librarian->requestButton);
-        ASSERT_TRUE (alerts->shown.empty()) << alerts->shown[0].second;
-        run (300);
-        if (c.rowMeanwhile >= 0)
-            clickLibrarianRow (c.rowMeanwhile);
-        else
-            showTab (c.tab);
-        run (5000);
+            click (librarian->requestButton);
+            ASSERT_TRUE (alerts->shown.empty()) << alerts->shown[0].second;
+            run (300);
+            if (c.rowMeanwhile >= 0)
+                clickLibrarianRow (c.rowMeanwhile);
+            else
+                showTab (c.tab);
+            ASSERT_TRUE (runUntil ([&] { return h.receivedTransfersOf (k.reply) > repliesBefore; }, 60000)) << "no answer came";
+            // Also long enough for the edit buffer the status poll sends back over the synth's
+            // changed patch, so the next request is not refused.
+            run (5000);
 
-        EXPECT_TRUE (sameBytes (librarianSlot (RecordKind::patch, 4), asked)) << "librarian row 05 did not get the patch it asked for";
-        const auto now = librarianBank (RecordKind::patch);
-        for (int row = 0; row < LibrarianSlots::patchSlotCount; ++row)
-            if (row != 4)
-                EXPECT_TRUE (std::equal (now.begin() + row * patchSize, now.begin() + (row + 1) * patchSize, slots.begin() + row * patchSize))
-                    << "librarian row " << row + 1 << " changed to \"" << nameOf (librarianSlot (RecordKind::patch, row)) << "\"";
-        EXPECT_EQ (changedPresets (presets), "") << "a stored preset took the librarian's patch";
-        EXPECT_TRUE (sameBytes (h.editBuffer(), editBuffer)) << "the edit buffer took the librarian's patch";
-    }
+            EXPECT_TRUE (sameBytes (librarianSlot (k.kind, 4), asked)) << "librarian row 05 did not get the item it asked for";
+            for (auto kind : allKinds)
+            {
+                const auto now = librarianBank (kind);
+                const auto& before = banks[(size_t) kind];
+                const auto size = (long) recordSize (kind);
+                for (int row = 0; row < LibrarianSlots::slotCount (kind); ++row)
+                    if (kind != k.kind || row != 4)
+                        EXPECT_TRUE (std::equal (now.begin() + row * size, now.begin() + (row + 1) * size, before.begin() + row * size))
+                            << "librarian " << kindName (kind) << " row " << row + 1 << " changed to \""
+                            << nameOf (librarianSlot (kind, row)) << "\"";
+            }
+            EXPECT_EQ (changedPresets (presets), "") << "a stored preset took the librarian's item";
+            EXPECT_TRUE (sameBytes (h.editBuffer(), editBuffer)) << "the edit buffer took the librarian's item";
+        }
 }
 
 // "Request" on the Edit page, then another tab before the answer is in: the answer still goes
