@@ -114,10 +114,9 @@ public:
     // change the current patch only, as on an instrument whose edits are lost on a program
     // change unless they are sent back.
     const Bytes& currentPatch() const noexcept { return patch; }
-    const Bytes& currentPattern() const noexcept { return patternAt (patternLocation); }
+    const Bytes& currentPattern() const noexcept { return patternLocationData[(size_t) patternLocation]; }
     const Bytes& currentSequence() const noexcept { return sequence; }
     int currentProgram() const noexcept { return program; }
-    int currentPatternLocation() const noexcept { return patternLocation; }
     const Bytes& presetRam (int slot) const { return presetRamData.at ((size_t) slot); }
     const Bytes& patternAt (int location) const { return patternLocationData.at ((size_t) location); }
     const Bytes& patchBank (int bank) const { return patchBankData.at ((size_t) bank); }
@@ -129,6 +128,8 @@ public:
     // The device information record as the reply carries it (active patch name filled in).
     Bytes deviceInfo() const;
 
+    // The current patch changes as a knob move changes it (Preset RAM keeps its own); the
+    // current pattern changes at its location.
     bool setCurrentPatch (const Bytes& record);
     bool setCurrentPattern (const Bytes& record);
     bool setCurrentSequence (const Bytes& record);
