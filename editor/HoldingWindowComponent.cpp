@@ -105,6 +105,11 @@ HoldingWindowComponent::HoldingWindowComponent (KelvoEditPluginAudioProcessor& o
 
 HoldingWindowComponent::~HoldingWindowComponent()
 {
+    // Before anything of the pages goes: taking the Edit page out of the tabs already throws
+    // away the name field, and with it a name being typed.
+    if (editPage != nullptr)
+        editPage->keepTypedName();
+
     // The link must stop calling in before anything it could reach goes away.
     midiProcessor->detachEditor();
 
