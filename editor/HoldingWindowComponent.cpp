@@ -1,6 +1,7 @@
 #include "HoldingWindowComponent.h"
 
 #include "BinaryData.h"
+#include "CloseQuestion.h"
 #include "Firmware.h"
 #include "JuceAlertPresenter.h"
 #include "KelvoEditPluginAudioProcessor.h"
@@ -279,13 +280,13 @@ bool HoldingWindowComponent::isTransferRunning() const
 
 void HoldingWindowComponent::confirmClose (std::function<void()> close)
 {
-    if (! isTransferRunning())
+    const auto question = CloseQuestion::textFor (isTransferRunning(), kelvoProcessor->receivedBackups->unsavedKinds());
+    if (question.isEmpty())
     {
         close();
         return;
     }
-    alertPresenter->confirm ("A transfer with the Kelvo is still running. Quit anyway? What has not arrived or gone out yet is lost.",
-                             [close = std::move (close)] (bool ok)
+    alertPresenter->confirm (question, [close = std::move (close)] (bool ok)
                              {
                                  if (ok)
                                      close();
