@@ -1,6 +1,10 @@
+#include "Firmware.h"
 #include "HoldingWindowComponent.h"
 #include "LinkHarness.h"
 #include "MainComponent.h"
+#include "PatchPatternSequence.h"
+#include "ScriptedSeams.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -102,5 +106,73 @@ TEST_F (EditorClosingOnScreen, ANameBeingTypedIsKeptWhenTheWindowCloses)
         h.settle();
         h.tick();
         EXPECT_EQ (currentName(), typed);
+    }
+}
+
+// The Standalone's window closing while something goes out to the synth at the cable's rate:
+// quitting would cut it off half sent.
+TEST (StandaloneClosing, AsksFirstWhileABankABulkRestoreOrAFirmwareUploadGoesOut)
+{
+    TempFolder temp;
+    auto upload = [&temp] (juce::TextButton& (Firmware::*button)() noexcept, const char* file, size_t size)
+    {
+        return [&temp, button, file, size] (HoldingWindowComponent& w, ScriptedDialogs& dialogs)
+        {
+            dialogs.answers.push_back (temp.file (file, size, 0x22));
+            (w.getFirmwarePage()->*button)().triggerClick();
+        };
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void (HoldingWindowComponent&, ScriptedDialogs&)> start;
+        std::function<bool (LinkHarness&)> partlySent;
+    };
+    auto sentPartOf = [] (uint8_t command) { return [command] (LinkHarness& h) { return ! h.sentSysExWithCommand (command).empty(); }; };
+    const Case cases[] = {
+        { "a bank send", [] (HoldingWindowComponent& w, ScriptedDialogs&)
+          {
+              auto& page = *w.getLibrarianPage();
+              page.copyToSlotsButton.triggerClick();
+              page.bankButton.triggerClick();
+              page.destinationCombo.setSelectedId (2, juce::sendNotificationSync); // "FLASH bank: 1"
+              page.sendButton.triggerClick();
+          }, sentPartOf (51) },
+        { "a bulk restore", upload (&Firmware::getSendBulkButton, "all.dat", 3145728), sentPartOf (13) },
+        { "a firmware upload", upload (&Firmware::getUpdateFirmwareButton, "new.mbin", 300000),
+          [] (LinkHarness& h) { return h.sim.firmwareChunkCount() > 0 && ! h.sim.firmwareComplete(); } },
+    };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        LinkHarness h;
+        auto window = std::make_unique<HoldingWindowComponent> (*h.processor);
+        RecordingAlerts* alerts = nullptr;
+        ScriptedDialogs* dialogs = nullptr;
+        scriptSeams (*window, alerts, dialogs);
+        h.connect();
+        h.link.sendRate = 3125;
+        h.replyBytesPerSecond = 3125;
+
+        // Asked before it starts, and started.
+        c.start (*window, *dialogs);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        h.runFor (2000);
+        ASSERT_TRUE (h.link.isSendingTransfer());
+        ASSERT_TRUE (c.partlySent (h));
+        ASSERT_TRUE (alerts->shown.empty());
+        ASSERT_FALSE (h.link.isRequestPending() || h.link.replyOutstanding.load());
+
+        int closed = 0;
+        alerts->answer = false;
+        alerts->asked.clear();
+        window->confirmClose ([&closed] { ++closed; });
+        ASSERT_EQ (alerts->asked.size(), 1u);
+        EXPECT_EQ (alerts->asked[0], "A transfer with the Kelvo is still running. Quit anyway? What has not arrived or gone out yet is lost.");
+        EXPECT_EQ (closed, 0);
+        alerts->answer = true;
+        window->confirmClose ([&closed] { ++closed; });
+        EXPECT_EQ (closed, 1);
+        window.reset();
     }
 }
