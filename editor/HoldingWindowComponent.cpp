@@ -1,6 +1,7 @@
 #include "HoldingWindowComponent.h"
 
 #include "BinaryData.h"
+#include "CloseQuestion.h"
 #include "Firmware.h"
 #include "JuceAlertPresenter.h"
 #include "KelvoEditPluginAudioProcessor.h"
@@ -105,6 +106,11 @@ HoldingWindowComponent::HoldingWindowComponent (KelvoEditPluginAudioProcessor& o
 
 HoldingWindowComponent::~HoldingWindowComponent()
 {
+    // Before anything of the pages goes: taking the Edit page out of the tabs already throws
+    // away the name field, and with it a name being typed.
+    if (editPage != nullptr)
+        editPage->keepTypedName();
+
     // The link must stop calling in before anything it could reach goes away.
     midiProcessor->detachEditor();
 
@@ -274,13 +280,13 @@ bool HoldingWindowComponent::isTransferRunning() const
 
 void HoldingWindowComponent::confirmClose (std::function<void()> close)
 {
-    if (! isTransferRunning())
+    const auto question = CloseQuestion::textFor (isTransferRunning(), kelvoProcessor->receivedBackups->unsavedKinds());
+    if (question.isEmpty())
     {
         close();
         return;
     }
-    alertPresenter->confirm ("A transfer with the Kelvo is still running. Quit anyway? What has not arrived or gone out yet is lost.",
-                             [close = std::move (close)] (bool ok)
+    alertPresenter->confirm (question, [close = std::move (close)] (bool ok)
                              {
                                  if (ok)
                                      close();

@@ -52,7 +52,8 @@ public:
     // a request waiting to run or its reply on its way, or a paced send going out.
     bool isTransferRunning() const;
     // The Standalone's window closing: runs close at once, or after a yes when a transfer is
-    // running. A host closing the editor is never asked; it just deletes the window.
+    // running or a received backup is kept unsaved. A host closing the editor is never asked;
+    // it just deletes the window, and the backups stay with the plug-in.
     void confirmClose (std::function<void()> close);
 
     juce::String getDefaultPath() const;

@@ -4,13 +4,15 @@
 #include "DeviceInfoText.h"
 #include "FirmwarePageLayout.h"
 #include "HoldingWindowComponent.h"
+#include "KelvoEditPluginAudioProcessor.h"
 #include "MIDIProcessor.h"
 #include "ReceivedBackupSaver.h"
 #include "RequestRefusal.h"
 #include "SafeFile.h"
 
 Firmware::Firmware (HoldingWindowComponent& window, CustomLook& look)
-    : owner (window), sharedLook (look), aboutText (DeviceInfoText::aboutText())
+    : owner (window), sharedLook (look), aboutText (DeviceInfoText::aboutText()),
+      backups (window.getProcessor().receivedBackups)
 {
     infoText.setMultiLine (true, true);
     infoText.setReadOnly (true);
@@ -36,18 +38,15 @@ Firmware::Firmware (HoldingWindowComponent& window, CustomLook& look)
     for (auto* b : { &getInfoButton, &updateFirmwareButton, &requestBulkButton, &sendBulkButton, &requestSetupButton, &sendSetupButton,
                      &saveBulkButton, &saveSetupButton })
         b->addListener (this);
-    showKeptBackups();
+    backups->addListener (this);
+    receivedBackupsChanged();
 
     showDeviceInfo (nullptr, 0);
 }
 
 Firmware::~Firmware()
 {
-    if (backupSaver != nullptr)
-    {
-        backupSaver->onKeptChanged = nullptr;
-        backupSaver->onSaved = nullptr;
-    }
+    backups->removeListener (this);
     for (auto* c : std::initializer_list<juce::Component*> { &getInfoButton, &infoText, &updateFirmwareButton, &requestBulkButton,
                                                             &sendBulkButton, &requestSetupButton, &sendSetupButton,
                                                             &saveBulkButton, &saveSetupButton, &saveStatus })
@@ -57,19 +56,16 @@ Firmware::~Firmware()
 void Firmware::attachBackupSaver (ReceivedBackupSaver& saver)
 {
     backupSaver = &saver;
-    saver.onKeptChanged = [this] { showKeptBackups(); };
-    saver.onSaved = [this] (const juce::String& text)
-    {
-        saveStatus.setText (text, juce::dontSendNotification);
-        saveStatus.setTooltip (text);
-    };
-    showKeptBackups();
+    receivedBackupsChanged();
 }
 
-void Firmware::showKeptBackups()
+void Firmware::receivedBackupsChanged()
 {
-    saveBulkButton.setEnabled (backupSaver != nullptr && backupSaver->hasKept (12));
-    saveSetupButton.setEnabled (backupSaver != nullptr && backupSaver->hasKept (45));
+    saveBulkButton.setEnabled (backupSaver != nullptr && backups->kept (12) != nullptr);
+    saveSetupButton.setEnabled (backupSaver != nullptr && backups->kept (45) != nullptr);
+    const auto saved = backups->getSavedText();
+    saveStatus.setText (saved, juce::dontSendNotification);
+    saveStatus.setTooltip (saved);
 }
 
 void Firmware::resized()

@@ -6,17 +6,19 @@
 #include <cstdint>
 
 #include "BackupFiles.h"
+#include "ReceivedBackups.h"
 
 class HoldingWindowComponent;
 class CustomLook;
 class ReceivedBackupSaver;
 
 // The "Firmware/Backup/Info" page: sends firmware, bulk and setup files to the synthesizer,
-// asks it for its bulk and setup data (kept and saved by the librarian page's backup saver
-// when they arrive; the last of each kind can be saved again from here) and for its device
-// information, which the text box shows.
+// asks it for its bulk and setup data (kept by the plug-in and saved by the librarian page's
+// backup saver when they arrive; the last of each kind can be saved again from here) and for
+// its device information, which the text box shows.
 class Firmware : public juce::Component,
-                 public juce::Button::Listener
+                 public juce::Button::Listener,
+                 private ReceivedBackups::Listener
 {
 public:
     Firmware (HoldingWindowComponent& window, CustomLook& look);
@@ -28,8 +30,7 @@ public:
     // The about text and, with a record of 256 bytes, the device information below it.
     void showDeviceInfo (const uint8_t* record, size_t size);
 
-    // The saver that keeps received backups: its kept backups are saved again from here, and
-    // where a save went is shown here. Detached when the page goes.
+    // The saver through which the kept backups are saved again from here.
     void attachBackupSaver (ReceivedBackupSaver& saver);
 
     // For tests.
@@ -48,7 +49,7 @@ private:
     // Tells the user why a request cannot go now; true when it cannot.
     bool refuse (bool expectsReply);
     void post (RequestKind kind, const uint8_t* data = nullptr, int size = 0);
-    void showKeptBackups();
+    void receivedBackupsChanged() override;
 
     juce::TextButton getInfoButton { "Get Kelvo info" };
     juce::TextEditor infoText;
@@ -62,9 +63,10 @@ private:
     juce::TextButton sendSetupButton { "Send setup data" };
     juce::TextButton saveBulkButton { "Save received bulk data" };
     juce::TextButton saveSetupButton { "Save received setup data" };
-    // Where the last backup was saved.
+    // Where a kept backup was saved.
     juce::Label saveStatus;
     ReceivedBackupSaver* backupSaver = nullptr;
+    std::shared_ptr<ReceivedBackups> backups;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Firmware)
 };

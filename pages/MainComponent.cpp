@@ -149,9 +149,6 @@ MainComponent::MainComponent (HoldingWindowComponent& window, CustomLook& look)
 
 MainComponent::~MainComponent()
 {
-    // Closing the editor while a name is being typed keeps the name too.
-    if (renaming)
-        sendRename (typedName());
     keyboardState.removeListener (this);
     // The panel's widgets are the page's children and use its looks; they go first.
     panelGraphics.clear();

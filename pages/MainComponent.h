@@ -66,6 +66,8 @@ public:
     void refreshPresetList (int mode);
     void sendRename (const juce::String& text);
     void endRename();
+    // The window is closing: a name being typed is kept while the field still holds it.
+    void keepTypedName() { commitRename(); }
 
     // PanelPage: what the panel controls call.
     juce::Component& getPanelComponent() override { return *this; }

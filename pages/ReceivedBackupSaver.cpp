@@ -2,28 +2,18 @@
 
 #include "BackupFiles.h"
 #include "HoldingWindowComponent.h"
+#include "KelvoEditPluginAudioProcessor.h"
 #include "PluginSettings.h"
+#include "ReceivedBackups.h"
 #include "SafeFile.h"
 #include "SaveTarget.h"
 
-ReceivedBackupSaver::ReceivedBackupSaver (HoldingWindowComponent& w) : window (w) {}
+ReceivedBackupSaver::ReceivedBackupSaver (HoldingWindowComponent& w)
+    : window (w), backups (w.getProcessor().receivedBackups)
+{
+}
 
 ReceivedBackupSaver::~ReceivedBackupSaver() = default;
-
-ReceivedBackupSaver::Image& ReceivedBackupSaver::keptFor (int command)
-{
-    return command == 45 ? setup : bulk;
-}
-
-const ReceivedBackupSaver::Image& ReceivedBackupSaver::keptFor (int command) const
-{
-    return command == 45 ? setup : bulk;
-}
-
-bool ReceivedBackupSaver::hasKept (int command) const
-{
-    return BackupFiles::savedSize (command) > 0 && keptFor (command) != nullptr;
-}
 
 void ReceivedBackupSaver::receive (int command, const uint8_t* data, size_t size)
 {
@@ -31,9 +21,7 @@ void ReceivedBackupSaver::receive (int command, const uint8_t* data, size_t size
     if (data == nullptr || bytes == 0 || (int64_t) size < bytes)
         return;
 
-    keptFor (command) = std::make_shared<const juce::MemoryBlock> (data, (size_t) bytes);
-    if (onKeptChanged)
-        onKeptChanged();
+    backups->keep (command, data, (size_t) bytes);
 
     // No dialog runs inside the link's timer tick that handed this over: the tick would stop
     // there, and every other answer's hand-over with it.
@@ -45,24 +33,16 @@ void ReceivedBackupSaver::receive (int command, const uint8_t* data, size_t size
     });
 }
 
-void ReceivedBackupSaver::discard (int command, const Image& which)
-{
-    // Only the backup the question was about: a newer one that arrived meanwhile stays.
-    if (keptFor (command) != which)
-        return;
-    keptFor (command).reset();
-    if (onKeptChanged)
-        onKeptChanged();
-}
-
 void ReceivedBackupSaver::saveKept (int command)
 {
-    const auto image = keptFor (command);
-    if (image == nullptr || BackupFiles::savedSize (command) == 0)
+    const auto image = backups->kept (command);
+    if (image == nullptr)
         return;
 
-    // Everything used after the modal loop is held here, not reached through the window.
-    juce::WeakReference<ReceivedBackupSaver> self (this);
+    // Everything used after the modal loop is held here, not reached through the window. The
+    // answers act on the plug-in's backups even when this editor has gone meanwhile, but not
+    // after the plug-in has.
+    std::weak_ptr<ReceivedBackups> kept (backups);
     juce::Component::SafePointer<HoldingWindowComponent> alive (&window);
     auto& settings = window.getSettings();
     auto dialogs = window.shareFileDialogProvider();
@@ -74,20 +54,21 @@ void ReceivedBackupSaver::saveKept (int command)
 
     if (! chosen.has_value())
     {
-        if (self == nullptr)
+        // With the editor gone there is no one to ask: the backup stays for the next one.
+        if (alive == nullptr)
             return;
         alerts->confirm ("The received " + what + " was not saved. Discard it?\nCancel keeps it: \"Save received " + what
                              + "\" saves it until new " + what + " arrives.",
-                         [self, command, image] (bool discardIt)
+                         [kept, command, image] (bool discardIt)
                          {
-                             if (discardIt && self != nullptr)
-                                 self->discard (command, image);
+                             if (auto b = kept.lock(); b != nullptr && discardIt)
+                                 b->discard (command, image);
                          });
         return;
     }
 
     const auto target = SaveTarget::withExtension (*chosen, request.filePattern.fromLastOccurrenceOf ("*", false, false));
-    auto write = [self, alive, &settings, alerts, image, target, what]
+    auto write = [kept, alive, &settings, alerts, command, image, target, what]
     {
         const auto path = target.getFullPathName();
         if (alive != nullptr)
@@ -97,8 +78,8 @@ void ReceivedBackupSaver::saveKept (int command)
 
         if (! SafeFile::writeReplacing (target, static_cast<const uint8_t*> (image->getData()), image->getSize()))
             alerts->showAlert ("Error", "Problem opening file");
-        else if (self != nullptr && self->onSaved)
-            self->onSaved ("Saved " + what + " to " + path);
+        else if (auto b = kept.lock())
+            b->markSaved (command, image, "Saved " + what + " to " + path);
     };
 
     if (! SaveTarget::needsReplaceQuestion (*chosen, target))

@@ -4,15 +4,15 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 class HoldingWindowComponent;
+class ReceivedBackups;
 
-// Keeps the last backup of each kind the synthesizer sent (bulk data, command 12; setup
-// data, command 45) and writes it to a file the user chooses. A bulk backup takes many
-// minutes to arrive, so it is kept until the next one of its kind arrives: a cancelled save
-// asks whether to discard it, and it can be saved again as often as wanted.
+// Writes the backups the synthesizer sent (bulk data, command 12; setup data, command 45) to
+// files the user chooses. The backups themselves are kept by the plug-in (ReceivedBackups),
+// not by this page-level helper: a cancelled save asks whether to discard one, and one kept
+// can be saved again as often as wanted, from this editor or one opened later.
 //
 // The old file is only replaced once the new one is completely written; a failure leaves it
 // as it was and says so. The save dialog is a modal loop in which the host may close the
@@ -29,20 +29,10 @@ public:
 
     // Asks for a file and writes the kept backup of this command's kind to it.
     void saveKept (int command);
-    bool hasKept (int command) const;
-
-    // Told when a backup is kept or discarded, and after a save with the text that says where.
-    std::function<void()> onKeptChanged;
-    std::function<void (const juce::String&)> onSaved;
 
 private:
-    using Image = std::shared_ptr<const juce::MemoryBlock>;
-    Image& keptFor (int command);
-    const Image& keptFor (int command) const;
-    void discard (int command, const Image& which);
-
     HoldingWindowComponent& window;
-    Image bulk, setup;
+    std::shared_ptr<ReceivedBackups> backups;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ReceivedBackupSaver)
 };

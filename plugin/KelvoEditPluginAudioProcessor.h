@@ -8,6 +8,7 @@
 #include "ByteFifo.h"
 #include "LinkOptions.h"
 #include "PluginSettings.h"
+#include "ReceivedBackups.h"
 
 class MIDIProcessor;
 class KelvoPluginParameter;
@@ -61,6 +62,9 @@ public:
     ByteFifo parameterChangeFifo { fifoSize };
     juce::HashMap<int, KelvoPluginParameter*> parameterMap { 1750 };
     PluginSettings pluginSettings;
+    // Backups the synthesizer sent, until saved or discarded; not part of the host's state.
+    // Shared so that an answer given after the plug-in has gone finds nothing to act on.
+    std::shared_ptr<ReceivedBackups> receivedBackups = std::make_shared<ReceivedBackups>();
 
 private:
     void addObjectParameters (const juce::String& groupName, int object);

@@ -1,6 +1,7 @@
 // The Standalone application: the framework's own standalone window and settings, except
 // that closing the window (its close button, or the system asking the application to quit)
-// asks first while a transfer with the synthesizer is running. Compiled into the Standalone
+// asks first while a transfer with the synthesizer is running or a backup it sent is kept
+// unsaved (quitting ends the plug-in, and the backup with it). Compiled into the Standalone
 // only; the VST never asks, as a host closing an editor must not be held up by a question.
 #include <JuceHeader.h>
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
