@@ -113,6 +113,7 @@ juce::String MIDIProcessor::refusalText (bool expectsReply) const
 {
     RequestRefusal::LinkState state;
     state.outputOpen = outputOpened.load();
+    state.inputOpen = inputOpened.load();
     state.requestPending = isRequestPending();
     state.awaitingReply = longReplyAwaited.load();
     state.sending = isSendingTransfer();
@@ -221,9 +222,12 @@ int MIDIProcessor::servicePass()
         sessionSeenByWorker = isEditorOpen() ? session : 0;
     }
 
-    // A request whose answer never started lapses, so nothing waits for it for good.
-    if (awaited.lapse (clock.nowMs(), lastSynthInputTime, replyTimeoutMs) > 0)
+    // A request whose answer never started lapses, so nothing waits for it for good; the user
+    // who asked is told, or the click would seem lost.
+    if (const auto lapsed = awaited.lapse (clock.nowMs(), lastSynthInputTime, replyTimeoutMs); ! lapsed.empty())
     {
+        if (const char* text = AwaitedReplies::lapsedText (lapsed))
+            setStatusText (text, 0);
         publishAwaited();
         forgetUnneededEdits();
     }
