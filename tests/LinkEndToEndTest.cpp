@@ -643,7 +643,7 @@ TEST_F (LinkEndToEnd, ARequestWhoseAnswerNeverComesSaysSoAndTakesNothing)
         LinkHarness l;
         l.connect();
         l.settle();
-        l.simAnswers = false;
+        l.answersReturn = false;
         const auto editBuffer = l.editBuffer();
         const auto stored = l.storedPreset();
         const auto asked = l.sentSysExWithCommand (c.command).size();
@@ -661,7 +661,7 @@ TEST_F (LinkEndToEnd, ARequestWhoseAnswerNeverComesSaysSoAndTakesNothing)
         EXPECT_TRUE (l.storedPreset() == stored);
     }
 
-    h.simAnswers = false;
+    h.answersReturn = false;
     h.runFor (10000);
     EXPECT_GE (h.sentSysExWithCommand (17).size(), 3u);
     for (const auto& text : h.statusHistory[0])
