@@ -83,17 +83,30 @@ void AwaitedReplies::editorClosed (uint32_t session)
             r.route.destination = ReplyDestination::nowhere;
 }
 
-int AwaitedReplies::lapse (uint32_t now, uint32_t lastReplyInput, uint32_t timeoutMs)
+std::vector<AwaitedReply> AwaitedReplies::lapse (uint32_t now, uint32_t lastReplyInput, uint32_t timeoutMs)
 {
-    const auto before = awaited.size();
-    awaited.erase (std::remove_if (awaited.begin(), awaited.end(),
-                                   [=] (const AwaitedReply& r)
-                                   {
-                                       const uint32_t since = isBefore (r.sentAtMs, lastReplyInput) ? lastReplyInput : r.sentAtMs;
-                                       return now - since >= timeoutMs;
-                                   }),
-                   awaited.end());
-    return (int) (before - awaited.size());
+    auto waiting = [=] (const AwaitedReply& r)
+    {
+        const uint32_t since = isBefore (r.sentAtMs, lastReplyInput) ? lastReplyInput : r.sentAtMs;
+        return now - since < timeoutMs;
+    };
+    // Every pass asks; most find nothing lapsed.
+    if (std::all_of (awaited.begin(), awaited.end(), waiting))
+        return {};
+    const auto lapsed = std::stable_partition (awaited.begin(), awaited.end(), waiting);
+    std::vector<AwaitedReply> out (lapsed, awaited.end());
+    awaited.erase (lapsed, awaited.end());
+    return out;
+}
+
+const char* AwaitedReplies::lapsedText (const std::vector<AwaitedReply>& lapsed) noexcept
+{
+    // The edit buffer keeps what it had: the panel must not seem to hold the synthesizer's patch.
+    if (std::any_of (lapsed.begin(), lapsed.end(), [] (const AwaitedReply& r) { return r.route.destination == ReplyDestination::editBuffer; }))
+        return "No answer from the synthesizer: patch not taken";
+    if (std::any_of (lapsed.begin(), lapsed.end(), [] (const AwaitedReply& r) { return ! isStatus (r); }))
+        return "No answer from the synthesizer";
+    return nullptr;
 }
 
 bool AwaitedReplies::awaitsUserReply() const noexcept

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <vector>
 
 // Where the answer to a request goes.
 enum class ReplyDestination : uint8_t
@@ -64,9 +65,13 @@ public:
     void editorClosed (uint32_t session);
 
     // Requests whose answer has not started: after timeoutMs without a reply packet (counted
-    // from when each went out, or from the last reply packet if later) they lapse. Returns how
-    // many lapsed.
-    int lapse (uint32_t now, uint32_t lastReplyInput, uint32_t timeoutMs);
+    // from when each went out, or from the last reply packet if later) they lapse. Returns the
+    // requests that lapsed, oldest first.
+    std::vector<AwaitedReply> lapse (uint32_t now, uint32_t lastReplyInput, uint32_t timeoutMs);
+
+    // What the traffic line says when these requests lapsed, or null when none of them was the
+    // user's (a lost status poll is simply asked again).
+    static const char* lapsedText (const std::vector<AwaitedReply>& lapsed) noexcept;
 
     bool isEmpty() const noexcept { return awaited.empty(); }
     size_t size() const noexcept { return awaited.size(); }

@@ -217,6 +217,7 @@ void MIDIConnection::openDevice (bool isInput, int row)
         previous.reset();
         setStatusText ("Opened device.", 0);
         entry->input->start();
+        inputOpened = true;
     }
     else
     {
@@ -251,6 +252,7 @@ void MIDIConnection::closeDevice (bool isInput, int row)
             const juce::ScopedLock sl (list.getLock());
             input = std::move (entry->input);
         }
+        inputOpened = anyInputOpen();
 
         if (input != nullptr)
         {
@@ -288,6 +290,15 @@ bool MIDIConnection::anyOutputOpen() const
     const juce::ScopedLock sl (kelvoOutputs.getLock());
     for (auto* entry : kelvoOutputs)
         if (entry->output != nullptr)
+            return true;
+    return false;
+}
+
+bool MIDIConnection::anyInputOpen() const
+{
+    const juce::ScopedLock sl (kelvoInputs.getLock());
+    for (auto* entry : kelvoInputs)
+        if (entry->input != nullptr)
             return true;
     return false;
 }

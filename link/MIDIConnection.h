@@ -112,6 +112,8 @@ public:
 
     // At least one synthesizer output is open: the worker runs a queued request only then.
     std::atomic<bool> outputOpened { false };
+    // At least one synthesizer input is open: without one no answer can come.
+    std::atomic<bool> inputOpened { false };
     // Written by loadSettings on whichever thread restores the host state, read by the timer.
     std::atomic<bool> inputAutoConnected { false };
     std::atomic<bool> outputAutoConnected { false };
@@ -137,6 +139,7 @@ protected:
 private:
     juce::StringArray getSystemNames (bool isInput);
     bool anyOutputOpen() const;
+    bool anyInputOpen() const;
 
     const bool pacedSendingThreads;
     juce::CriticalSection synthFifoWriteLock;

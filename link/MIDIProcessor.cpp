@@ -8,9 +8,7 @@
 #include "PatchRecord.h"
 #include "PluginSettings.h"
 #include "RecordCrc.h"
-#include "ReplyTable.h"
 #include "RequestRefusal.h"
-#include "ScreenshotDecoder.h"
 #include "SysExProtocol.h"
 #include "SysExCodec.h"
 
@@ -19,11 +17,6 @@ namespace
 constexpr int editTab = 0;
 
 constexpr bool is (uint8_t command, SysExCommand name) noexcept { return command == (uint8_t) name; }
-
-bool isScreenshotReply (uint8_t command) noexcept
-{
-    return is (command, SysExCommand::screenshot) || is (command, SysExCommand::screenshotCompressed);
-}
 } // namespace
 
 MIDIProcessor::MIDIProcessor (KelvoEditPluginAudioProcessor& owner, const LinkOptions& options)
@@ -120,6 +113,7 @@ juce::String MIDIProcessor::refusalText (bool expectsReply) const
 {
     RequestRefusal::LinkState state;
     state.outputOpen = outputOpened.load();
+    state.inputOpen = inputOpened.load();
     state.requestPending = isRequestPending();
     state.awaitingReply = longReplyAwaited.load();
     state.sending = isSendingTransfer();
@@ -228,9 +222,12 @@ int MIDIProcessor::servicePass()
         sessionSeenByWorker = isEditorOpen() ? session : 0;
     }
 
-    // A request whose answer never started lapses, so nothing waits for it for good.
-    if (awaited.lapse (clock.nowMs(), lastSynthInputTime, replyTimeoutMs) > 0)
+    // A request whose answer never started lapses, so nothing waits for it for good; the user
+    // who asked is told, or the click would seem lost.
+    if (const auto lapsed = awaited.lapse (clock.nowMs(), lastSynthInputTime, replyTimeoutMs); ! lapsed.empty())
     {
+        if (const char* text = AwaitedReplies::lapsedText (lapsed))
+            setStatusText (text, 0);
         publishAwaited();
         forgetUnneededEdits();
     }
@@ -525,185 +522,9 @@ void MIDIProcessor::transferCompleted()
 
 void MIDIProcessor::parseReply (uint8_t command, std::vector<uint8_t>& transfer)
 {
-    takeInReply (command, transfer);
+    intake.takeIn (command, transfer);
     // Only now: the answer just taken over needed its edits until it had them.
     forgetUnneededEdits();
-}
-
-void MIDIProcessor::takeInReply (uint8_t command, std::vector<uint8_t>& transfer)
-{
-    std::vector<uint8_t> data;
-    data.swap (transfer);
-    transfer.clear();
-
-    const size_t n = data.size();
-    if (n < 16)
-        return;
-
-    const size_t decoded = ReplyTable::decode (data.data(), n);
-    data.resize (decoded);
-
-    const auto* row = ReplyTable::find (command);
-    if (row == nullptr)
-        return;
-
-    // A screenshot answers the one screenshot request; any other reply answers the oldest
-    // awaited request of its kind, also when it arrives damaged (nothing else will come for it).
-    std::optional<AwaitedReply> asked;
-    if (isScreenshotReply (command))
-    {
-        screenshotOutstanding = false;
-    }
-    else
-    {
-        asked = awaited.take (command);
-        publishAwaited();
-    }
-
-    const auto result = ReplyTable::check (*row, data.data(), decoded);
-    if (result == ReplyTable::Check::wrongLength)
-    {
-        setStatusText (ReplyTable::lengthErrorText (decoded, row->length), 0);
-        return;
-    }
-    if (result == ReplyTable::Check::badChecksum)
-    {
-        setStatusText (ReplyTable::crcErrorText(), 0);
-        return;
-    }
-
-    const uint8_t* body = data.data();
-    juce::String text (row->text);
-
-    if (isScreenshotReply (command))
-    {
-        // The hand-over passes its data without the 4 checksum bytes at the end, so the
-        // picture is given room for them.
-        constexpr size_t screenSize = 4096;
-        std::vector<uint8_t> image (screenSize + 4);
-        size_t count = screenSize;
-        if (is (command, SysExCommand::screenshot))
-            std::copy (body, body + screenSize, image.begin());
-        else
-            count = decodeScreenshot (body, decoded - 4, image.data());
-
-        if (count != screenSize)
-            text = ReplyTable::screenshotSizeErrorText (count);
-        else if (isEditorOpen())
-            queueDelivery (DeliveryKind::screenshot, std::move (image), -1, editorSession.load());
-    }
-    else if (is (command, SysExCommand::status))
-    {
-        checkStatus (asked ? &*asked : nullptr, body);
-    }
-    else if (! asked)
-    {
-        // Nobody asked for it: it is stored nowhere.
-        text.clear();
-    }
-    else if (asked->route.destination == ReplyDestination::editBuffer)
-    {
-        if (is (command, SysExCommand::patch))
-            takeOverPatch (*asked, body, text);
-        else
-            text.clear();
-    }
-    else if (AwaitedReplies::isPageDestination (asked->route.destination) && isEditorOpen()
-             && asked->route.editorSession == editorSession.load())
-    {
-        queueDelivery (row->delivery, std::move (data), asked->route.slot, asked->route.editorSession);
-    }
-    else
-    {
-        // The page that asked has gone with its editor.
-        text.clear();
-    }
-
-    if (text.isNotEmpty())
-        setStatusText (text, 0);
-}
-
-void MIDIProcessor::takeOverPatch (const AwaitedReply& asked, const uint8_t* patch, juce::String& text)
-{
-    if (! isValidPatchRecord (patch))
-    {
-        text = "Received patch is not a valid patch: not taken";
-        return;
-    }
-
-    // Checked and copied under the store's lock, so no preset can be chosen in between. The
-    // synthesizer applied the edits made since it was asked after it made this answer: they go
-    // on top, so the edit buffer becomes what the synthesizer now holds.
-    auto& settings = getPluginSettings();
-    auto& log = editLog;
-    bool editsKept = true;
-    const bool taken = settings.withCurrentEditBuffer ([&] (uint8_t* editBuffer)
-    {
-        if (settings.getEditBufferReplaceCount() != asked.route.replaceCount)
-            return false;
-        std::array<uint8_t, PluginSettings::patchSize> next;
-        std::copy (patch, patch + next.size(), next.begin());
-        editsKept = log.applySince (asked.editMark, next.data());
-        if (! editsKept)
-            return false;
-        std::copy (next.begin(), next.end(), editBuffer);
-        return true;
-    });
-
-    if (! taken)
-    {
-        text = editsKept ? "Received patch not stored: another preset was chosen meanwhile"
-                         : "Received patch not taken: too many edits made meanwhile";
-        return;
-    }
-
-    lastSentPatchCrc.store (readU32At (patch, 4));
-    statusResendCount = 0;
-    requestRefresh();
-}
-
-void MIDIProcessor::checkStatus (const AwaitedReply* asked, const uint8_t* status)
-{
-    // Only an answer to this link's own poll, and only while an editor is open: without one
-    // the link leaves the synthesizer's patch alone.
-    if (asked == nullptr || ! isEditorOpen())
-        return;
-
-    // What the synthesizer should hold is the edit buffer: knob moves reach both, so only a
-    // difference they did not share (a rename, a refused or lost message, a patch changed on
-    // the synthesizer) makes the link send it again. The reply tells the state in which the
-    // poll found the synthesizer; a knob moved since is still on its way, so the edit buffer as
-    // it was when the poll went out counts as well as the edit buffer now. While the
-    // synthesizer's patch is on its way to the edit buffer, they differ for good reason.
-    const auto synthCrc = ReplyTable::statusPatchCrc (status);
-    if (awaited.awaits (ReplyDestination::editBuffer) || synthCrc == asked->editCrcAtSend || synthCrc == currentEditBufferCrc())
-    {
-        statusResendCount = 0;
-    }
-    else if (statusResendCount >= 5)
-    {
-        statusResendCount = 0;
-    }
-    else
-    {
-        queueRequest (RequestKind::sendEditBuffer);
-        ++statusResendCount;
-    }
-}
-
-void MIDIProcessor::queueDelivery (DeliveryKind kind, std::vector<uint8_t>&& data, int librarianSlot, uint32_t session)
-{
-    if (kind == DeliveryKind::none)
-        return;
-
-    const std::lock_guard<std::mutex> sl (deliveryLock);
-    // Only the newest picture of the screen is worth drawing.
-    if (kind == DeliveryKind::screenshot)
-        deliveries.erase (std::remove_if (deliveries.begin(), deliveries.end(),
-                                          [] (const Delivery& d) { return d.kind == DeliveryKind::screenshot; }),
-                          deliveries.end());
-    deliveries.push_back ({ kind, std::move (data), librarianSlot, session });
-    deliveryPending.store (true);
 }
 
 void MIDIProcessor::sendParameterRecord (const uint8_t* record, int source)
@@ -798,7 +619,7 @@ void MIDIProcessor::showSendProgress()
     }
 }
 
-void MIDIProcessor::handOverDelivery (LinkEditorView& editor, const Delivery& delivery)
+void MIDIProcessor::handOverDelivery (LinkEditorView& editor, const ReplyIntake::Delivery& delivery)
 {
     // Only to the editor whose page asked; the data goes without its closing checksum.
     if (delivery.session != editorSession.load() || delivery.data.size() < 4)
@@ -827,9 +648,7 @@ void MIDIProcessor::timerCallback()
     if (getEditor() == nullptr && deliveryPending.load())
     {
         // What was parsed for an editor that has closed goes nowhere.
-        const std::lock_guard<std::mutex> sl (deliveryLock);
-        deliveries.clear();
-        deliveryPending.store (false);
+        intake.dropDeliveries();
     }
 
     if (view() != nullptr)
@@ -872,12 +691,7 @@ void MIDIProcessor::timerCallback()
         {
             // Everything parsed since the last tick, in the order it came; a page may take its
             // time over one (it never runs a modal loop here), and the worker goes on meanwhile.
-            std::deque<Delivery> ready;
-            {
-                const std::lock_guard<std::mutex> sl (deliveryLock);
-                ready.swap (deliveries);
-                deliveryPending.store (false);
-            }
+            const auto ready = intake.takeDeliveries();
             for (const auto& d : ready)
                 if (auto* e = view())
                     handOverDelivery (*e, d);
@@ -916,11 +730,7 @@ void MIDIProcessor::resetProtocolState()
     ownerProcessor.midiFromHostFifo.reset();
     ownerProcessor.parameterChangeFifo.reset();
     slot.clear();
-    {
-        const std::lock_guard<std::mutex> sl (deliveryLock);
-        deliveries.clear();
-    }
-    deliveryPending = false;
+    intake.dropDeliveries();
     awaited.clear();
     publishAwaited();
     editLog.clear();

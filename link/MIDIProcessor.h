@@ -4,13 +4,13 @@
 #include "AwaitedReplies.h"
 #include "LinkEditorView.h"
 #include "PatchEditLog.h"
+#include "ReplyIntake.h"
 #include "RequestKind.h"
 #include "RequestSlot.h"
 #include "SysExProtocol.h"
 
 #include <array>
 #include <atomic>
-#include <deque>
 #include <map>
 #include <mutex>
 
@@ -149,11 +149,6 @@ protected:
     // Sends a command whose answer is awaited and records where the answer goes. False when
     // refused as busy.
     bool askSynth (const char* logText, SysExCommand command, uint8_t argument, const ReplyRoute& route);
-    void takeInReply (uint8_t command, std::vector<uint8_t>& transfer);
-    // The answer for the edit buffer, with the edits made since it was asked for on top.
-    void takeOverPatch (const AwaitedReply& asked, const uint8_t* patch, juce::String& text);
-    void checkStatus (const AwaitedReply* asked, const uint8_t* status);
-    void queueDelivery (DeliveryKind kind, std::vector<uint8_t>&& data, int librarianSlot, uint32_t session);
     // Worker: the awaited requests changed; the flags other threads read follow.
     void publishAwaited();
     // Worker: knob moves and automation refused as busy, and the edits an awaited answer needs.
@@ -169,14 +164,7 @@ protected:
     void uploadBulk();
     void renameCurrentPreset();
     // Hands the parsed reply to its page by deliveryKind (message thread, delivery pending).
-    struct Delivery
-    {
-        DeliveryKind kind = DeliveryKind::none;
-        std::vector<uint8_t> data; // decoded, with the closing checksum
-        int slot = -1;
-        uint32_t session = 0;
-    };
-    void handOverDelivery (LinkEditorView& editor, const Delivery& delivery);
+    void handOverDelivery (LinkEditorView& editor, const ReplyIntake::Delivery& delivery);
     // The share of this link's transfer that has gone out, on status line 1, and "sent" at its
     // end; keeps the SysEx-out light on meanwhile (message thread).
     void showSendProgress();
@@ -209,9 +197,9 @@ protected:
     std::atomic<uint32_t> editorSession { 0 };
     uint32_t sessionSeenByWorker = 0;
 
-    // Parsed replies for the timer, oldest first; a screenshot replaces the one before it.
-    std::mutex deliveryLock;
-    std::deque<Delivery> deliveries;
+    // Takes completed transfers in and queues what pages are to get.
+    friend class ReplyIntake;
+    ReplyIntake intake { *this };
 
     // Latest refused record of each parameter, sent once the link is free (worker only).
     struct HeldRecord

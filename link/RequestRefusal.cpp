@@ -6,6 +6,8 @@ juce::String textFor (const LinkState& state, bool expectsReply)
 {
     if (! state.outputOpen)
         return "No synthesizer output is open";
+    if (expectsReply && ! state.inputOpen)
+        return "No synthesizer input is open";
     if (state.requestPending)
         return busy;
     if (state.sending)

@@ -131,8 +131,8 @@ TEST (AwaitedReplies, ReplyPacketsKeepALongAnswerAwaitedAndMarkItLong)
     EXPECT_TRUE (awaited.awaitsUserReply());
 
     // 90 s of bank packets: the last one came 2.9 s ago.
-    EXPECT_EQ (awaited.lapse (91000, 88100, 3000), 0);
-    EXPECT_EQ (awaited.lapse (91100, 88100, 3000), 1);
+    EXPECT_TRUE (awaited.lapse (91000, 88100, 3000).empty());
+    EXPECT_EQ (awaited.lapse (91100, 88100, 3000).size(), 1u);
     EXPECT_FALSE (awaited.awaitsLongReply());
 
     awaited.expect ({ 62, { D::statusCheck, -1, 1 }, 2000 });
@@ -145,6 +145,29 @@ TEST (AwaitedReplies, ReplyPacketsKeepALongAnswerAwaitedAndMarkItLong)
         EXPECT_FALSE (AwaitedReplies::isLongReply (AwaitedReplies::replyCommandFor ((uint8_t) command))) << command;
     for (int command : { 16, 13, 45, 50, 0 })
         EXPECT_EQ (AwaitedReplies::replyCommandFor ((uint8_t) command), 0) << command;
+}
+
+TEST (AwaitedReplies, ALapsedRequestOfTheUsersIsToldAndALostPollIsNot)
+{
+    struct Case { std::vector<std::pair<int, D>> asked; const char* text; };
+    const Case cases[] = {
+        { { { 17, D::statusCheck } }, nullptr },
+        { { { 20, D::librarian }, { 17, D::statusCheck } }, "No answer from the synthesizer" },
+        { { { 14, D::deviceInfo } }, "No answer from the synthesizer" },
+        { { { 12, D::backupFile } }, "No answer from the synthesizer" },
+        { { { 20, D::librarian }, { 20, D::editBuffer } }, "No answer from the synthesizer: patch not taken" },
+    };
+    for (const auto& c : cases)
+    {
+        AwaitedReplies awaited;
+        for (const auto& [command, destination] : c.asked)
+            awaited.expect ({ AwaitedReplies::replyCommandFor ((uint8_t) command), { destination, -1, 1 }, 1000 });
+        EXPECT_TRUE (awaited.lapse (3999, 0, 3000).empty());
+        const auto lapsed = awaited.lapse (4000, 0, 3000);
+        ASSERT_EQ (lapsed.size(), c.asked.size());
+        const char* text = AwaitedReplies::lapsedText (lapsed);
+        EXPECT_EQ (std::string (text != nullptr ? text : "(silent)"), std::string (c.text != nullptr ? c.text : "(silent)"));
+    }
 }
 
 TEST (PatchEditLog, EditsMadeSinceARequestGoOnTopOfItsAnswer)

@@ -621,6 +621,73 @@ TEST_F (LinkEndToEnd, ALostReplyLapsesWhileTheSynthIsPlayed)
     EXPECT_FALSE (h.sentSysExWithCommand (16).empty());
 }
 
+// The return cable is missing: the synth hears every request and nothing it answers comes
+// back. Each request of the user's says so on the input's traffic line once its wait is over,
+// and takes nothing; the status polls lost all the while say nothing.
+TEST_F (LinkEndToEnd, ARequestWhoseAnswerNeverComesSaysSoAndTakesNothing)
+{
+    const char* const lost = "No answer from the synthesizer";
+    const char* const notTaken = "No answer from the synthesizer: patch not taken";
+    struct Case { const char* what; RequestKind kind; Bytes payload; ReplyDestination destination; uint8_t command; const char* text; };
+    const Case cases[] = {
+        { "Request on the Edit page", RequestKind::requestPatch, {}, ReplyDestination::editBuffer, 20, notTaken },
+        { "a PRESET button", RequestKind::programChange, { 2 }, ReplyDestination::editBuffer, 20, notTaken },
+        { "a librarian patch", RequestKind::requestPatch, {}, ReplyDestination::librarian, 20, lost },
+        { "a librarian bank", RequestKind::requestPatchBank, { 1 }, ReplyDestination::librarian, 21, lost },
+        { "device information", RequestKind::requestInfo, {}, ReplyDestination::deviceInfo, 14, lost },
+        { "setup data", RequestKind::requestSetup, {}, ReplyDestination::backupFile, 15, lost },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        LinkHarness l;
+        l.connect();
+        l.settle();
+        l.answersReturn = false;
+        const auto editBuffer = l.editBuffer();
+        const auto stored = l.storedPreset();
+        const auto asked = l.sentSysExWithCommand (c.command).size();
+
+        ASSERT_TRUE (l.link.queueRequest (c.kind, c.payload.data(), (int) c.payload.size(), c.destination));
+        l.runFor (MIDIProcessor::replyTimeoutMs - 100);
+        ASSERT_EQ (l.sentSysExWithCommand (c.command).size(), asked + 1) << "the request never went out";
+        EXPECT_FALSE (l.statusHistory[0].contains (c.text)) << "said before its wait was over";
+        l.runFor (300);
+
+        EXPECT_TRUE (l.statusHistory[0].contains (c.text)) << l.statusHistory[0].joinIntoString (" | ");
+        EXPECT_FALSE (l.link.replyOutstanding.load());
+        EXPECT_TRUE (l.view.deliveries.empty());
+        EXPECT_TRUE (l.editBuffer() == editBuffer);
+        EXPECT_TRUE (l.storedPreset() == stored);
+    }
+
+    h.answersReturn = false;
+    h.runFor (10000);
+    EXPECT_GE (h.sentSysExWithCommand (17).size(), 3u);
+    for (const auto& text : h.statusHistory[0])
+        EXPECT_FALSE (text.startsWith (lost)) << "a lost status poll was reported";
+}
+
+// Without an open synthesizer input no answer can come: a request that waits for one is
+// refused at the click, whether the input was closed or its device vanished; a send of the
+// user's own still goes.
+TEST_F (LinkEndToEnd, WithoutAnInputOnlyRequestsThatWaitForAnAnswerAreRefused)
+{
+    const juce::String noInput ("No synthesizer input is open");
+    EXPECT_EQ (h.link.refusalText (true), "");
+
+    h.link.closeDevice (true, 0);
+    EXPECT_EQ (h.link.refusalText (true), noInput);
+    EXPECT_EQ (h.link.refusalText (false), "");
+
+    h.link.openDevice (true, 0);
+    EXPECT_EQ (h.link.refusalText (true), "");
+
+    h.ports.removeInput (LinkHarness::deviceName);
+    h.link.autoConnect();
+    EXPECT_EQ (h.link.refusalText (true), noInput);
+}
+
 TEST_F (LinkEndToEnd, TwoInstancesKeepTheirOwnScreenshotClocks)
 {
     LinkHarness second;

@@ -202,6 +202,8 @@ public:
     // arrives whole once its bytes have crossed the cable, one after the other.
     uint32_t replyBytesPerSecond = 0;
     bool simAnswers = true;
+    // False: the sim hears everything and nothing it answers comes back (no return cable).
+    bool answersReturn = true;
     // How many of the sim's messages reach the input before each pass (one per pass lets a
     // test see every text a reply's packets leave on the status lines).
     int messagesPerPass = 1 << 30;
@@ -214,7 +216,10 @@ private:
         sent.push_back ({ bytes, clock.nowMs() });
         if (! simAnswers)
             return;
-        for (auto& reply : sim.receive (bytes))
+        auto replies = sim.receive (bytes);
+        if (! answersReturn)
+            return;
+        for (auto& reply : replies)
         {
             if (replyBytesPerSecond == 0)
             {

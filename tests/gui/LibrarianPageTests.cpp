@@ -281,6 +281,7 @@ TEST_F (LibrarianPageTest, RequestsCarryTheKindAndTheChosenBank)
 {
     h.simAnswers = false;
     h.link.outputOpened.store (true); // no worker pass runs here: the request stays in the slot
+    h.link.inputOpened.store (true);
 
     click (page->bankButton);
     page->destinationCombo.setSelectedId (5, juce::sendNotificationSync); // "FLASH bank: 4"

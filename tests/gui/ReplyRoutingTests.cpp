@@ -1,4 +1,5 @@
 #include "CableRateEditorTest.h"
+#include "KelvoPluginParameter.h"
 #include "PatchFieldMap.h"
 #include "PatchRecord.h"
 #include "RequestRefusal.h"
@@ -245,9 +246,28 @@ TEST_F (ReplyRouting, APatchNobodyAskedForIsStoredNowhere)
 //==============================================================================================
 // Edits made while an answer is on its way
 
-// A knob, "reset page" or a rename made after "Request" or a PRESET button went out and before
-// its answer is in: the synth applied it after it made its answer, so it is kept; after
-// things settle the edit buffer is the synth's patch, the edit included.
+namespace
+{
+// The host moves one of its parameters, as its automation does. Returns the record the synth
+// must end up with.
+std::array<uint8_t, 4> automate (KelvoEditPluginAudioProcessor& processor, int index, int value)
+{
+    auto* parameter = processor.getHostParameter (index);
+    std::array<uint8_t, 4> record {};
+    if (parameter == nullptr)
+    {
+        ADD_FAILURE() << "no host parameter " << index;
+        return record;
+    }
+    static_cast<juce::AudioProcessorParameter&> (*parameter).setValue (parameter->convertTo0to1 ((float) value));
+    parameter->encodeRecord (value, record.data());
+    return record;
+}
+} // namespace
+
+// A knob, the host's automation, "reset page" or a rename made after "Request" or a PRESET
+// button went out and before its answer is in: the synth applied it after it made its answer,
+// so it is kept; after things settle the edit buffer is the synth's patch, the edit included.
 TEST_F (ReplyRouting, AnEditMadeWhileAnAnswerIsOnItsWayIsKept)
 {
     turnKnob (2, 100); // OSC1 level: object 2 is the active object
@@ -260,6 +280,8 @@ TEST_F (ReplyRouting, AnEditMadeWhileAnAnswerIsOnItsWayIsKept)
         { "knob after PRESET 2, while the answer is half in", 2, "late knob" },
         { "\"reset page\" after \"Request\"", 0, "reset page" },
         { "rename after \"Request\"", 0, "rename" },
+        { "host automation after \"Request\"", 0, "automation" },
+        { "host automation after PRESET 4", 4, "automation" },
     };
     uint32_t seed = 500;
     int value = 1000;
@@ -277,10 +299,12 @@ TEST_F (ReplyRouting, AnEditMadeWhileAnAnswerIsOnItsWayIsKept)
         const std::string edited = c.edit;
         Bytes expected = asked;
         std::array<uint8_t, 4> record {};
-        if (edited == "knob" || edited == "late knob")
+        const bool parameterMoved = edited == "knob" || edited == "late knob" || edited == "automation";
+        if (parameterMoved)
         {
             value += 700;
-            record = turnKnob (2, value);
+            record = edited == "automation" ? automate (*h.processor, 10, value % 4000) // OSC1 Level, as knob 2
+                                            : turnKnob (2, value);
             expected = withRecord (asked, record);
         }
         else if (edited == "reset page")
@@ -298,7 +322,7 @@ TEST_F (ReplyRouting, AnEditMadeWhileAnAnswerIsOnItsWayIsKept)
         EXPECT_TRUE (alerts->shown.empty()) << alerts->shown[0].second;
         run (9000);
 
-        if (edited == "knob" || edited == "late knob")
+        if (parameterMoved)
         {
             EXPECT_TRUE (holds (h.editBuffer(), record)) << "the knob move " << describe (record) << " is not in the edit buffer";
             EXPECT_TRUE (holds (h.sim.currentPatch(), record)) << "the synth lost the knob move " << describe (record);
@@ -309,19 +333,22 @@ TEST_F (ReplyRouting, AnEditMadeWhileAnAnswerIsOnItsWayIsKept)
 }
 
 // Choosing a preset, "restore" and a host's state restore each send the whole edit buffer,
-// about 2 s at the cable's rate. Knobs turned meanwhile are held and sent when the link is
-// free: the synth ends with the last value of each.
+// about 2 s at the cable's rate. Knobs turned or host parameters automated meanwhile are held
+// and sent when the link is free: the synth ends with the last value of each.
 TEST_F (ReplyRouting, KnobsTurnedWhileThePatchGoesOutReachTheSynth)
 {
     juce::MemoryBlock state;
     h.processor->getStateInformation (state);
 
-    struct Case { const char* what; std::function<void()> sendPatch; };
+    struct Case { const char* what; std::function<void()> sendPatch; bool byHost = false; };
     const Case cases[] {
         { "preset box", [this] { choosePreset (6); } },
         { "restore", [this] { click (edit->getRestoreButton()); } },
         { "host state restore", [&] { h.processor->setStateInformation (state.getData(), (int) state.getSize()); } },
         { "preset box again", [this] { choosePreset (2); } },
+        { "preset box, the host's automation meanwhile", [this] { choosePreset (5); }, true },
+        { "host state restore, the host's automation meanwhile",
+          [&] { h.processor->setStateInformation (state.getData(), (int) state.getSize()); }, true },
     };
     int value = 500;
     for (const auto& c : cases)
@@ -335,11 +362,15 @@ TEST_F (ReplyRouting, KnobsTurnedWhileThePatchGoesOutReachTheSynth)
         std::vector<std::array<uint8_t, 4>> latest;
         const size_t nrpnsBefore = h.sim.receivedNrpns().size();
         int duringSend = 0;
-        for (int control : { 2, 24, 2, 25, 3, 24 })
+        // The host moves its parameters instead: OSC1 Level, LFO1 Frequency, EG3 Decay, OSC1 Pitch.
+        const int controls[] { 2, 24, 2, 25, 3, 24 }, hostParameters[] { 10, 330, 10, 346, 20, 330 };
+        for (size_t i = 0; i < std::size (controls); ++i)
         {
             run (150);
             duringSend += h.link.isSendingTransfer() ? 1 : 0;
-            const auto r = turnKnob (control, (value += 137) % 4000);
+            value += 137;
+            const auto r = c.byHost ? automate (*h.processor, hostParameters[i], value % 4000)
+                                    : turnKnob (controls[i], value % 4000);
             latest.erase (std::remove_if (latest.begin(), latest.end(), [&] (auto& x) { return x[0] == r[0] && x[1] == r[1]; }),
                           latest.end());
             latest.push_back (r);

@@ -1,0 +1,213 @@
+#include "ReplyIntake.h"
+
+#include "MIDIProcessor.h"
+#include "PatchRecord.h"
+#include "PluginSettings.h"
+#include "RecordCrc.h"
+#include "ReplyTable.h"
+#include "ScreenshotDecoder.h"
+#include "SysExProtocol.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr bool is (uint8_t command, SysExCommand name) noexcept { return command == (uint8_t) name; }
+
+bool isScreenshotReply (uint8_t command) noexcept
+{
+    return is (command, SysExCommand::screenshot) || is (command, SysExCommand::screenshotCompressed);
+}
+} // namespace
+
+void ReplyIntake::takeIn (uint8_t command, std::vector<uint8_t>& transfer)
+{
+    std::vector<uint8_t> data;
+    data.swap (transfer);
+    transfer.clear();
+
+    const size_t n = data.size();
+    if (n < 16)
+        return;
+
+    const size_t decoded = ReplyTable::decode (data.data(), n);
+    data.resize (decoded);
+
+    const auto* row = ReplyTable::find (command);
+    if (row == nullptr)
+        return;
+
+    // A screenshot answers the one screenshot request; any other reply answers the oldest
+    // awaited request of its kind, also when it arrives damaged (nothing else will come for it).
+    std::optional<AwaitedReply> asked;
+    if (isScreenshotReply (command))
+    {
+        link.screenshotOutstanding = false;
+    }
+    else
+    {
+        asked = link.awaited.take (command);
+        link.publishAwaited();
+    }
+
+    const auto result = ReplyTable::check (*row, data.data(), decoded);
+    if (result == ReplyTable::Check::wrongLength)
+    {
+        link.setStatusText (ReplyTable::lengthErrorText (decoded, row->length), 0);
+        return;
+    }
+    if (result == ReplyTable::Check::badChecksum)
+    {
+        link.setStatusText (ReplyTable::crcErrorText(), 0);
+        return;
+    }
+
+    const uint8_t* body = data.data();
+    juce::String text (row->text);
+
+    if (isScreenshotReply (command))
+    {
+        // The hand-over passes its data without the 4 checksum bytes at the end, so the
+        // picture is given room for them.
+        constexpr size_t screenSize = 4096;
+        std::vector<uint8_t> image (screenSize + 4);
+        size_t count = screenSize;
+        if (is (command, SysExCommand::screenshot))
+            std::copy (body, body + screenSize, image.begin());
+        else
+            count = decodeScreenshot (body, decoded - 4, image.data());
+
+        if (count != screenSize)
+            text = ReplyTable::screenshotSizeErrorText (count);
+        else if (link.isEditorOpen())
+            queueDelivery (DeliveryKind::screenshot, std::move (image), -1, link.editorSession.load());
+    }
+    else if (is (command, SysExCommand::status))
+    {
+        checkStatus (asked ? &*asked : nullptr, body);
+    }
+    else if (! asked)
+    {
+        // Nobody asked for it: it is stored nowhere.
+        text.clear();
+    }
+    else if (asked->route.destination == ReplyDestination::editBuffer)
+    {
+        if (is (command, SysExCommand::patch))
+            takeOverPatch (*asked, body, text);
+        else
+            text.clear();
+    }
+    else if (AwaitedReplies::isPageDestination (asked->route.destination) && link.isEditorOpen()
+             && asked->route.editorSession == link.editorSession.load())
+    {
+        queueDelivery (row->delivery, std::move (data), asked->route.slot, asked->route.editorSession);
+    }
+    else
+    {
+        // The page that asked has gone with its editor.
+        text.clear();
+    }
+
+    if (text.isNotEmpty())
+        link.setStatusText (text, 0);
+}
+
+void ReplyIntake::takeOverPatch (const AwaitedReply& asked, const uint8_t* patch, juce::String& text)
+{
+    if (! isValidPatchRecord (patch))
+    {
+        text = "Received patch is not a valid patch: not taken";
+        return;
+    }
+
+    // Checked and copied under the store's lock, so no preset can be chosen in between. The
+    // synthesizer applied the edits made since it was asked after it made this answer: they go
+    // on top, so the edit buffer becomes what the synthesizer now holds.
+    auto& settings = link.getPluginSettings();
+    auto& log = link.editLog;
+    bool editsKept = true;
+    const bool taken = settings.withCurrentEditBuffer ([&] (uint8_t* editBuffer)
+    {
+        if (settings.getEditBufferReplaceCount() != asked.route.replaceCount)
+            return false;
+        std::array<uint8_t, PluginSettings::patchSize> next;
+        std::copy (patch, patch + next.size(), next.begin());
+        editsKept = log.applySince (asked.editMark, next.data());
+        if (! editsKept)
+            return false;
+        std::copy (next.begin(), next.end(), editBuffer);
+        return true;
+    });
+
+    if (! taken)
+    {
+        text = editsKept ? "Received patch not stored: another preset was chosen meanwhile"
+                         : "Received patch not taken: too many edits made meanwhile";
+        return;
+    }
+
+    link.lastSentPatchCrc.store (readU32At (patch, 4));
+    link.statusResendCount = 0;
+    link.requestRefresh();
+}
+
+void ReplyIntake::checkStatus (const AwaitedReply* asked, const uint8_t* status)
+{
+    // Only an answer to this link's own poll, and only while an editor is open: without one
+    // the link leaves the synthesizer's patch alone.
+    if (asked == nullptr || ! link.isEditorOpen())
+        return;
+
+    // What the synthesizer should hold is the edit buffer: knob moves reach both, so only a
+    // difference they did not share (a rename, a refused or lost message, a patch changed on
+    // the synthesizer) makes the link send it again. The reply tells the state in which the
+    // poll found the synthesizer; a knob moved since is still on its way, so the edit buffer as
+    // it was when the poll went out counts as well as the edit buffer now. While the
+    // synthesizer's patch is on its way to the edit buffer, they differ for good reason.
+    const auto synthCrc = ReplyTable::statusPatchCrc (status);
+    if (link.awaited.awaits (ReplyDestination::editBuffer) || synthCrc == asked->editCrcAtSend || synthCrc == link.currentEditBufferCrc())
+    {
+        link.statusResendCount = 0;
+    }
+    else if (link.statusResendCount >= 5)
+    {
+        link.statusResendCount = 0;
+    }
+    else
+    {
+        link.queueRequest (RequestKind::sendEditBuffer);
+        ++link.statusResendCount;
+    }
+}
+
+void ReplyIntake::queueDelivery (DeliveryKind kind, std::vector<uint8_t>&& data, int librarianSlot, uint32_t session)
+{
+    if (kind == DeliveryKind::none)
+        return;
+
+    const std::lock_guard<std::mutex> sl (deliveryLock);
+    // Only the newest picture of the screen is worth drawing.
+    if (kind == DeliveryKind::screenshot)
+        deliveries.erase (std::remove_if (deliveries.begin(), deliveries.end(),
+                                          [] (const Delivery& d) { return d.kind == DeliveryKind::screenshot; }),
+                          deliveries.end());
+    deliveries.push_back ({ kind, std::move (data), librarianSlot, session });
+    link.deliveryPending.store (true);
+}
+
+std::deque<ReplyIntake::Delivery> ReplyIntake::takeDeliveries()
+{
+    std::deque<Delivery> ready;
+    const std::lock_guard<std::mutex> sl (deliveryLock);
+    ready.swap (deliveries);
+    link.deliveryPending.store (false);
+    return ready;
+}
+
+void ReplyIntake::dropDeliveries()
+{
+    const std::lock_guard<std::mutex> sl (deliveryLock);
+    deliveries.clear();
+    link.deliveryPending.store (false);
+}
