@@ -316,7 +316,10 @@ TEST_F (LibrarianOverwrite, SavedFilesTakeTheirExtensionAndTheStatusSaysWhere)
     const struct { RecordKind kind; bool bank; const char* typed; const char* saved; } table[] {
         { RecordKind::patch, true, "mybank", "mybank.bpatch" },
         { RecordKind::pattern, false, "groove", "groove.patt" },
-        { RecordKind::sequence, true, "song.v2", "song.v2" }, // an extension typed is kept
+        { RecordKind::sequence, true, "song.v2", "song.v2.bseq" },
+        { RecordKind::patch, false, "Pads v1.2", "Pads v1.2.patch" },
+        { RecordKind::pattern, true, "mybank.txt", "mybank.txt.bpatt" },
+        { RecordKind::sequence, false, "tune.SEQ", "tune.SEQ" },
     };
     for (auto& row : table)
     {
