@@ -352,3 +352,49 @@ TEST_F (LibrarianOverwrite, SavedFilesTakeTheirExtensionAndTheStatusSaysWhere)
     EXPECT_EQ (alerts->asked.back(), "\"mybank.bpatch\" already exists. Replace it?");
     EXPECT_EQ (old.loadFileAsString(), "keep me");
 }
+
+TEST_F (LibrarianOverwrite, NothingIsSentFromTheSlotsWhileTheyAwaitAnAnswer)
+{
+    // A send while an item or a bank is on its way in would leave the slots showing what the
+    // synth no longer holds. Refused from the click on: while the request waits to go out,
+    // and while its answer comes in at the cable's rate.
+    h.replyBytesPerSecond = 3125;
+    const struct { RecordKind kind; bool bankRequest, bankSend; uint32_t msBeforeSend; } table[] {
+        { RecordKind::patch, true, true, 500 },      // "Send patches" to the bank being received
+        { RecordKind::pattern, false, true, 0 },     // the request still in the link's slot
+        { RecordKind::sequence, true, false, 500 },
+        { RecordKind::patch, false, false, 200 },
+    };
+    for (auto& row : table)
+    {
+        SCOPED_TRACE ((int) row.kind);
+        fillSlots (row.kind, 50);
+        click (modeButton (row.kind));
+        click (row.bankRequest ? page->bankButton : page->singleButton);
+        h.pass(); // the link takes the status poll the last tick may have posted
+        alerts->shown.clear();
+        click (page->requestButton);
+        ASSERT_TRUE (alerts->shown.empty()) << alerts->shown[0].second;
+        if (row.msBeforeSend > 0)
+            h.runFor (row.msBeforeSend);
+        click (row.bankSend ? page->bankButton : page->singleButton);
+
+        const auto transfers = h.sim.receivedTransfers().size();
+        alerts->shown.clear();
+        alerts->asked.clear();
+        click (page->sendButton);
+        EXPECT_TRUE (alerts->asked.empty());
+        ASSERT_EQ (alerts->shown.size(), 1u);
+        EXPECT_EQ (alerts->shown[0], std::make_pair (juce::String ("Sorry"),
+                                                     juce::String ("The slots are still receiving: wait for the answer before sending from them.")));
+
+        // Once the answer is in, the send goes.
+        h.settle();
+        h.tick();
+        EXPECT_EQ (h.sim.receivedTransfers().size(), transfers);
+        alerts->shown.clear();
+        run (page->sendButton);
+        EXPECT_TRUE (alerts->shown.empty()) << alerts->shown[0].second;
+        EXPECT_EQ (h.sim.receivedTransfers().size(), transfers + 1);
+    }
+}
