@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "BackupFiles.h"
+#include "UploadProgress.h"
 
 class HoldingWindowComponent;
 class CustomLook;
@@ -28,6 +29,10 @@ public:
     // The about text and, with a record of 256 bytes, the device information below it.
     void showDeviceInfo (const uint8_t* record, size_t size);
 
+    // Called on every tick of the link's timer: the last upload's end, gone out in full or
+    // refused, is said on the page.
+    void followUpload();
+
     // The saver that keeps received backups: its kept backups are saved again from here, and
     // where a save went is shown here. Detached when the page goes.
     void attachBackupSaver (ReceivedBackupSaver& saver);
@@ -42,12 +47,16 @@ public:
     juce::TextButton& getSaveBulkButton() noexcept { return saveBulkButton; }
     juce::TextButton& getSaveSetupButton() noexcept { return saveSetupButton; }
     juce::String getInfoText() const { return infoText.getText(); }
+    juce::String getUploadStatus() const { return uploadStatus.getText(); }
 
 private:
     void uploadFile (BackupFiles::Upload kind);
     // Tells the user why a request cannot go now; true when it cannot.
     bool refuse (bool expectsReply);
-    void post (RequestKind kind, const uint8_t* data = nullptr, int size = 0);
+    // False (said) when the link refused it.
+    bool post (RequestKind kind, const uint8_t* data = nullptr, int size = 0);
+    void postUpload (BackupFiles::Upload kind, const uint8_t* data, int size);
+    void showUploadStatus (const juce::String& text);
     void showKeptBackups();
 
     juce::TextButton getInfoButton { "Get Kelvo info" };
@@ -65,6 +74,10 @@ private:
     // Where the last backup was saved.
     juce::Label saveStatus;
     ReceivedBackupSaver* backupSaver = nullptr;
+    // How the last upload went.
+    juce::Label uploadStatus;
+    UploadProgress upload;
+    BackupFiles::Upload uploadKind = BackupFiles::Upload::firmware;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Firmware)
 };
