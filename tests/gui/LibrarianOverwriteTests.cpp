@@ -1,5 +1,6 @@
 #include "FactoryBank.h"
 #include "LibrarianPageFixture.h"
+#include "LibrarianTexts.h"
 #include "MIDIProcessor.h"
 #include "TempFolder.h"
 
@@ -206,10 +207,13 @@ TEST_F (LibrarianOverwrite, DamagedRecordsInAFileAreLoadedMarkedDamagedNeverAsEm
             const auto r = record (kind, ("File " + std::to_string (i + 1)).c_str(), (uint8_t) (i + 3));
             file.insert (file.end(), r.begin(), r.end());
         }
+        const int last = LibrarianSlots::slotCount (kind) - 1;
         file[1 * size] ^= 0x01;          // slot 02: its first byte
+        std::fill_n (file.begin() + (long) (2 * size), 8, (uint8_t) 0);       // slot 03: a header of zeros, a body
         file[3 * size + 500] ^= 0x20;    // slot 04: its body
         std::fill_n (file.begin() + (long) (5 * size), size, (uint8_t) 0x9C); // slot 06: no record at all
-        std::fill_n (file.begin() + (long) (7 * size), size, (uint8_t) 0);    // slot 08: empty, as saved
+        std::fill_n (file.begin() + (long) (6 * size), size, (uint8_t) 0);    // slot 07: empty, as saved
+        file[(size_t) last * size + 900] ^= 0x04;                             // the last slot: its body
 
         click (modeButton (kind));
         click (page->bankButton);
@@ -223,11 +227,15 @@ TEST_F (LibrarianOverwrite, DamagedRecordsInAFileAreLoadedMarkedDamagedNeverAsEm
         EXPECT_TRUE (alerts->asked.empty()); // the slots held nothing
         EXPECT_EQ (rowText (0), "[01] File 1          ");
         EXPECT_EQ (rowText (1), "[02] (damaged) File 2          ");
+        EXPECT_EQ (rowText (2), "[03] (damaged) File 3          ");
         EXPECT_EQ (rowText (3), "[04] (damaged) File 4          ");
         EXPECT_TRUE (rowText (5).startsWith ("[06] (damaged) ")) << rowText (5);
-        EXPECT_EQ (rowText (7), "[08]  ");
+        EXPECT_EQ (rowText (6), "[07]  ");
+        const auto lastNumber = juce::String (last + 1);
+        EXPECT_EQ (rowText (last), "[" + lastNumber.paddedLeft ('0', 2) + "] (damaged) " + ("File " + lastNumber).paddedRight (' ', 16));
         ASSERT_EQ (alerts->shown.size(), 1u);
-        EXPECT_TRUE (alerts->shown[0].second.startsWith ("Slots 02, 04, 06 of \"some damaged\" are damaged")) << alerts->shown[0].second;
+        EXPECT_TRUE (alerts->shown[0].second.startsWith ("Slots 02, 03, 04, 06, " + lastNumber.paddedLeft ('0', 2)
+                                                         + " of \"some damaged\" are damaged")) << alerts->shown[0].second;
 
         // And a rebuild of the page leaves them as they are.
         click (modeButton (kind));
@@ -293,6 +301,16 @@ TEST_F (LibrarianOverwrite, LoadingAFileOrAFactoryBankOverFilledSlotsAsksFirst)
     page->factoryBankCombo.setSelectedId (1, juce::sendNotificationSync);
     EXPECT_EQ (alerts->asked.size(), asked);
     EXPECT_EQ (bank (RecordKind::patch), Bytes (FactoryBank::getBank (0), FactoryBank::getBank (0) + FactoryBank::bankSize));
+
+    // OK over filled slots loads the bank chosen.
+    for (int factory = 1; factory <= 3; ++factory)
+    {
+        fillSlots (RecordKind::patch, (uint8_t) (90 + factory));
+        page->factoryBankCombo.setSelectedId (factory + 1, juce::sendNotificationSync);
+        EXPECT_EQ (alerts->asked.back(), LibrarianTexts::factoryBankQuestion (factory));
+        EXPECT_EQ (bank (RecordKind::patch), Bytes (FactoryBank::getBank (factory), FactoryBank::getBank (factory) + FactoryBank::bankSize))
+            << factory;
+    }
 }
 
 TEST_F (LibrarianOverwrite, ARequestDoubleClickedRunsOnce)
