@@ -120,6 +120,7 @@ TEST_F (FirmwarePageTest, AnUploadSaysOnThePageWhileItGoesAndWhetherItWentOut)
     dialogs->answers.push_back (imageFile ("slow.mbin", 20000, 3));
     page->getUpdateFirmwareButton().triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    harness.tick(); // before the worker has taken the upload
     EXPECT_EQ (page->getUploadStatus(), "Sending firmware...");
     harness.runFor (2000);
     ASSERT_TRUE (link().isSendingTransfer());
