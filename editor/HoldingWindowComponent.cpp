@@ -207,6 +207,10 @@ void HoldingWindowComponent::tickIndicators()
         else
             lights[i]->setToggleState (true, juce::dontSendNotification);
     }
+
+    // The Firmware page says when its upload has gone out in full or was refused.
+    if (firmwarePage != nullptr)
+        firmwarePage->followUpload();
 }
 
 void HoldingWindowComponent::flash (juce::DrawableButton& led, int countdownIndex)

@@ -2,11 +2,18 @@
 
 namespace SaveTarget
 {
+juce::String fileNameWithExtension (const juce::String& typed, const juce::String& extension)
+{
+    if (typed.endsWithIgnoreCase (extension))
+        return typed;
+    return (typed.endsWithChar ('.') ? typed.dropLastCharacters (1) : typed) + extension;
+}
+
 juce::File withExtension (const juce::File& chosen, const juce::String& extension)
 {
-    if (chosen == juce::File() || chosen.getFileExtension().isNotEmpty())
+    if (chosen == juce::File())
         return chosen;
-    return chosen.getSiblingFile (chosen.getFileName() + extension);
+    return chosen.getSiblingFile (fileNameWithExtension (chosen.getFileName(), extension));
 }
 
 bool needsReplaceQuestion (const juce::File& chosen, const juce::File& target)

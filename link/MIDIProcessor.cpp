@@ -120,6 +120,12 @@ juce::String MIDIProcessor::refusalText (bool expectsReply) const
     return RequestRefusal::textFor (state, expectsReply);
 }
 
+bool MIDIProcessor::isAwaitingLibrarianReply()
+{
+    // The worker publishes the request as awaited before it leaves the slot: no gap between.
+    return slot.getPendingDestination() == ReplyDestination::librarian || librarianReplyAwaited.load();
+}
+
 void MIDIProcessor::sendEditBufferWhenPossible() noexcept
 {
     editBufferSendDue.store (true);
@@ -501,6 +507,7 @@ void MIDIProcessor::publishAwaited()
     replyOutstanding.store (awaited.awaitsUserReply());
     longReplyAwaited.store (awaited.awaitsLongReply());
     statusAwaited.store (awaited.awaits (ReplyDestination::statusCheck));
+    librarianReplyAwaited.store (awaited.awaits (ReplyDestination::librarian));
     awaitedCount.store (awaited.size());
 }
 

@@ -109,6 +109,9 @@ public:
     // A long answer (a bank, a sequence, a backup) is still to come: a request that expects an
     // answer would wait behind it for many seconds, so the pages refuse it meanwhile.
     bool isAwaitingLongReply() const noexcept { return longReplyAwaited.load(); }
+    // An answer for the librarian's slots (an item or a bank) is still to come: its request
+    // waits in the slot or has gone out (message thread).
+    bool isAwaitingLibrarianReply();
     // Requests sent and not yet answered, status polls included (worker's count, for tests).
     size_t getNumAwaitedReplies() const noexcept { return awaitedCount.load(); }
     // Knob moves and automation refused while a transfer went out, waiting to be sent.
@@ -188,6 +191,7 @@ protected:
     AwaitedReplies awaited;
     std::atomic<bool> longReplyAwaited { false };
     std::atomic<bool> statusAwaited { false };
+    std::atomic<bool> librarianReplyAwaited { false };
     std::atomic<size_t> awaitedCount { 0 };
     // Edits to apply on top of an awaited patch for the edit buffer (worker only).
     PatchEditLog editLog;

@@ -115,6 +115,12 @@ void RequestSlot::clear()
     payload.clear();
 }
 
+ReplyDestination RequestSlot::getPendingDestination()
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    return pending.load() ? route.destination : ReplyDestination::nowhere;
+}
+
 std::vector<uint8_t> RequestSlot::copyPayload()
 {
     const std::lock_guard<std::mutex> sl (lock);

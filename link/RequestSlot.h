@@ -72,6 +72,9 @@ public:
     // A copy of the waiting payload (kind 6 packed as it will go out).
     std::vector<uint8_t> copyPayload();
 
+    // Where the pending request's answer goes; nowhere when none is pending.
+    ReplyDestination getPendingDestination();
+
     bool isPending() const noexcept { return pending.load(); }
     int getKind() const noexcept { return kind.load(); }
 

@@ -10,9 +10,9 @@ namespace BackupFiles
 const UploadRule& ruleFor (Upload kind)
 {
     static const UploadRule rules[] = {
-        { "Load firmware", "Please choose the firmware file...", "*.mbin", "Kelvo firmware file", firmwareMin, firmwareMax, RequestKind::uploadFirmware },
-        { "Load bulk data", "Please choose the bulk data file...", "*.dat", "Kelvo bulk data file", bulkSize, bulkSize, RequestKind::uploadBulk },
-        { "Load setup data", "Please choose the setup data file...", "*.setup", "Kelvo setup data file", setupSize, setupSize, RequestKind::uploadSetup },
+        { "Load firmware", "Please choose the firmware file...", "*.mbin", "Kelvo firmware file", "firmware", firmwareMin, firmwareMax, RequestKind::uploadFirmware },
+        { "Load bulk data", "Please choose the bulk data file...", "*.dat", "Kelvo bulk data file", "bulk data", bulkSize, bulkSize, RequestKind::uploadBulk },
+        { "Load setup data", "Please choose the setup data file...", "*.setup", "Kelvo setup data file", "setup data", setupSize, setupSize, RequestKind::uploadSetup },
     };
     return rules[(int) kind];
 }
@@ -92,11 +92,35 @@ juce::String confirmationFor (Upload kind, const juce::String& fileName, int64_t
     return {};
 }
 
-juce::String setupRefusal (const juce::String& fileName, const uint8_t* data, size_t size)
+juce::String sameBytesRefusal (Upload kind, const juce::String& fileName, const uint8_t* data, size_t size)
 {
     if (data == nullptr || size == 0 || std::any_of (data, data + size, [first = data[0]] (uint8_t b) { return b != first; }))
         return {};
-    return "\"" + fileName + "\" holds no setup data: all its " + juce::String ((int64_t) size)
+    return "\"" + fileName + "\" holds no " + ruleFor (kind).content + ": all its " + juce::String ((int64_t) size)
          + " bytes are the same. Nothing was sent.";
+}
+
+namespace
+{
+juce::String capitalised (const char* words)
+{
+    const juce::String s (words);
+    return s.substring (0, 1).toUpperCase() + s.substring (1);
+}
+} // namespace
+
+juce::String uploadSendingText (Upload kind)
+{
+    return "Sending " + juce::String (ruleFor (kind).content) + "...";
+}
+
+juce::String uploadSentText (Upload kind)
+{
+    return capitalised (ruleFor (kind).content) + " sent";
+}
+
+juce::String uploadNotSentText (Upload kind)
+{
+    return capitalised (ruleFor (kind).content) + " not sent: the link was busy.";
 }
 }

@@ -24,6 +24,7 @@ namespace BackupFiles
         const char* instructions;
         const char* pattern;
         const char* description;
+        const char* content; // "bulk data": what a file of this kind holds
         int64_t minSize, maxSize;
         RequestKind request;
     };
@@ -45,9 +46,16 @@ namespace BackupFiles
     // The question asked before an upload that cannot be undone; empty when none is asked.
     juce::String confirmationFor (Upload kind, const juce::String& fileName, int64_t size);
 
-    // A setup image carries no checksum or mark of its own that could be checked; 256 equal
-    // bytes (a zeroed or erased file) are plainly no settings at all. Empty when acceptable.
-    juce::String setupRefusal (const juce::String& fileName, const uint8_t* data, size_t size);
+    // None of these images carries a checksum or mark of its own that could be checked; a
+    // file of equal bytes (zeroed or erased) is plainly no settings, memory image or firmware
+    // at all. Empty when acceptable.
+    juce::String sameBytesRefusal (Upload kind, const juce::String& fileName, const uint8_t* data, size_t size);
+
+    // What the Firmware page says of an upload: going out, gone out in full, or not sent (the
+    // link was busy with another transfer).
+    juce::String uploadSendingText (Upload kind);
+    juce::String uploadSentText (Upload kind);
+    juce::String uploadNotSentText (Upload kind);
 
     // Firmware goes out as 7-bit chunks: a byte above 0x7F means the file is not firmware.
     bool firmwareBytesValid (const uint8_t* data, size_t size);

@@ -27,10 +27,12 @@ Firmware::Firmware (HoldingWindowComponent& window, CustomLook& look)
     saveSetupButton.setTooltip ("Press to save the setup data last received from Kelvo to a file.");
     saveStatus.setName ("saveStatus");
     saveStatus.setMinimumHorizontalScale (0.5f);
+    uploadStatus.setName ("uploadStatus");
+    uploadStatus.setMinimumHorizontalScale (0.5f);
 
     for (auto* c : std::initializer_list<juce::Component*> { &getInfoButton, &infoText, &updateFirmwareButton, &requestBulkButton,
                                                             &sendBulkButton, &requestSetupButton, &sendSetupButton,
-                                                            &saveBulkButton, &saveSetupButton, &saveStatus })
+                                                            &saveBulkButton, &saveSetupButton, &saveStatus, &uploadStatus })
     {
         c->setLookAndFeel (&sharedLook);
         addAndMakeVisible (*c);
@@ -49,7 +51,7 @@ Firmware::~Firmware()
     backups->removeListener (this);
     for (auto* c : std::initializer_list<juce::Component*> { &getInfoButton, &infoText, &updateFirmwareButton, &requestBulkButton,
                                                             &sendBulkButton, &requestSetupButton, &sendSetupButton,
-                                                            &saveBulkButton, &saveSetupButton, &saveStatus })
+                                                            &saveBulkButton, &saveSetupButton, &saveStatus, &uploadStatus })
         c->setLookAndFeel (nullptr);
 }
 
@@ -80,6 +82,7 @@ void Firmware::resized()
     saveBulkButton.setBounds (l.saveBulk);
     saveSetupButton.setBounds (l.saveSetup);
     saveStatus.setBounds (l.saveStatus);
+    uploadStatus.setBounds (l.uploadStatus);
     infoText.setBounds (l.infoText);
 }
 
@@ -92,10 +95,43 @@ bool Firmware::refuse (bool expectsReply)
     return true;
 }
 
-void Firmware::post (RequestKind kind, const uint8_t* data, int size)
+bool Firmware::post (RequestKind kind, const uint8_t* data, int size)
 {
-    if (! owner.getMidiProcessor().queueRequest (kind, data, size))
-        owner.getAlertPresenter().showAlert (RequestRefusal::title, RequestRefusal::busy);
+    if (owner.getMidiProcessor().queueRequest (kind, data, size))
+        return true;
+    owner.getAlertPresenter().showAlert (RequestRefusal::title, RequestRefusal::busy);
+    return false;
+}
+
+void Firmware::postUpload (BackupFiles::Upload kind, const uint8_t* data, int size)
+{
+    if (! post (BackupFiles::ruleFor (kind).request, data, size))
+        return;
+    uploadKind = kind;
+    upload.posted (owner.getMidiProcessor().clock.nowMs());
+    showUploadStatus (BackupFiles::uploadSendingText (kind));
+}
+
+void Firmware::followUpload()
+{
+    using State = UploadProgress::State;
+    const auto before = upload.getState();
+    if (before != State::queued && before != State::sending)
+        return;
+
+    auto& link = owner.getMidiProcessor();
+    const bool queued = link.isRequestPending() && link.getPendingKind() == BackupFiles::ruleFor (uploadKind).request;
+    const auto now = upload.update (queued, link.getTransferWindow(), link.clock.nowMs());
+    if (now == State::sent)
+        showUploadStatus (BackupFiles::uploadSentText (uploadKind));
+    else if (now == State::refused)
+        showUploadStatus (BackupFiles::uploadNotSentText (uploadKind));
+}
+
+void Firmware::showUploadStatus (const juce::String& text)
+{
+    uploadStatus.setText (text, juce::dontSendNotification);
+    uploadStatus.setTooltip (text);
 }
 
 void Firmware::buttonClicked (juce::Button* button)
@@ -185,32 +221,27 @@ void Firmware::uploadFile (BackupFiles::Upload kind)
         return;
     }
 
-    if (kind == BackupFiles::Upload::setup)
+    if (const auto why = BackupFiles::sameBytesRefusal (kind, chosen->getFileName(), data, bytes->getSize()); why.isNotEmpty())
     {
-        const auto why = BackupFiles::setupRefusal (chosen->getFileName(), data, bytes->getSize());
-        if (why.isNotEmpty())
-        {
-            alerts.showAlert ("Error", why);
-            return;
-        }
+        alerts.showAlert ("Error", why);
+        return;
     }
 
-    const auto request = BackupFiles::ruleFor (kind).request;
     const auto question = BackupFiles::confirmationFor (kind, chosen->getFileName(), size);
     if (question.isEmpty())
     {
         // The timer may have posted its status request while the dialog was open.
-        post (request, data, (int) bytes->getSize());
+        postUpload (kind, data, (int) bytes->getSize());
         return;
     }
 
     // The answer comes later: the page may be gone by then, and the link may have become
     // busy while the box was open.
-    alerts.confirm (question, [alive, bytes, request] (bool ok)
+    alerts.confirm (question, [alive, bytes, kind] (bool ok)
                     {
                         if (! ok || alive == nullptr || alive->refuse (false))
                             return;
-                        alive->post (request, static_cast<const uint8_t*> (bytes->getData()), (int) bytes->getSize());
+                        alive->postUpload (kind, static_cast<const uint8_t*> (bytes->getData()), (int) bytes->getSize());
                     });
 }
 

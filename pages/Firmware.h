@@ -7,6 +7,7 @@
 
 #include "BackupFiles.h"
 #include "ReceivedBackups.h"
+#include "UploadProgress.h"
 
 class HoldingWindowComponent;
 class CustomLook;
@@ -30,6 +31,10 @@ public:
     // The about text and, with a record of 256 bytes, the device information below it.
     void showDeviceInfo (const uint8_t* record, size_t size);
 
+    // Called on every tick of the link's timer: the last upload's end, gone out in full or
+    // refused, is said on the page.
+    void followUpload();
+
     // The saver through which the kept backups are saved again from here.
     void attachBackupSaver (ReceivedBackupSaver& saver);
 
@@ -43,13 +48,17 @@ public:
     juce::TextButton& getSaveBulkButton() noexcept { return saveBulkButton; }
     juce::TextButton& getSaveSetupButton() noexcept { return saveSetupButton; }
     juce::String getInfoText() const { return infoText.getText(); }
+    juce::String getUploadStatus() const { return uploadStatus.getText(); }
 
 private:
     void uploadFile (BackupFiles::Upload kind);
     // Tells the user why a request cannot go now; true when it cannot.
     bool refuse (bool expectsReply);
-    void post (RequestKind kind, const uint8_t* data = nullptr, int size = 0);
     void receivedBackupsChanged() override;
+    // False (said) when the link refused it.
+    bool post (RequestKind kind, const uint8_t* data = nullptr, int size = 0);
+    void postUpload (BackupFiles::Upload kind, const uint8_t* data, int size);
+    void showUploadStatus (const juce::String& text);
 
     juce::TextButton getInfoButton { "Get Kelvo info" };
     juce::TextEditor infoText;
@@ -67,6 +76,10 @@ private:
     juce::Label saveStatus;
     ReceivedBackupSaver* backupSaver = nullptr;
     std::shared_ptr<ReceivedBackups> backups;
+    // How the last upload went.
+    juce::Label uploadStatus;
+    UploadProgress upload;
+    BackupFiles::Upload uploadKind = BackupFiles::Upload::firmware;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Firmware)
 };

@@ -8,6 +8,7 @@ FirmwarePageLayout FirmwarePageLayout::compute (int width, int height)
 
     FirmwarePageLayout l;
     l.updateFirmware = { 10, 10, cw, ch };
+    l.uploadStatus = { 10 + cw + 10, 10, juce::jmax (0, w - cw - 10), ch };
     l.requestBulk = { 10, 10 + 2 * ch, cw, ch };
     l.requestSetup = { 10 + cw, 10 + 2 * ch, cw, ch };
     l.sendBulk = { 10, 10 + 3 * ch, cw, ch };

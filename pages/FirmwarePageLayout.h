@@ -9,6 +9,8 @@ struct FirmwarePageLayout
     juce::Rectangle<int> updateFirmware, requestBulk, requestSetup, sendBulk, sendSetup, getInfo, infoText;
     // Beside the requests: saving again what they brought; below the sends: where it went.
     juce::Rectangle<int> saveBulk, saveSetup, saveStatus;
+    // Beside "Update firmware": how the last upload went.
+    juce::Rectangle<int> uploadStatus;
 
     static FirmwarePageLayout compute (int width, int height);
 };

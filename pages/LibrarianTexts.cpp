@@ -125,17 +125,45 @@ juce::String bankSendQuestion (LibrarianMode mode, const juce::String& destinati
          + " stored there on the Kelvo are replaced and lost.";
 }
 
-juce::String emptyBankRefusal (LibrarianMode mode, const std::vector<int>& rows)
+namespace
+{
+juce::String damagedReason (LibrarianMode mode, const std::vector<int>& rows)
+{
+    const juce::String word = kindWord (mode);
+    return rows.size() == 1
+        ? "Slot " + numbersOf (rows) + " holds a damaged " + word + ": its checksum is wrong."
+        : "Slots " + numbersOf (rows) + " hold damaged " + pluralWord (mode) + ": their checksums are wrong.";
+}
+
+juce::String emptyReason (LibrarianMode mode, const std::vector<int>& rows)
 {
     const int all = slotCountOf (mode);
     if ((int) rows.size() >= all)
-        return "All " + juce::String (all) + " " + kindWord (mode) + " slots are empty. The bank was not sent.";
+        return "All " + juce::String (all) + " " + kindWord (mode) + " slots are empty.";
 
     const bool one = rows.size() == 1;
     return (one ? "Slot " : "Slots ") + numbersOf (rows) + (one ? " is" : " are")
          + " empty: a bank goes whole, and the " + (one ? kindWord (mode) : pluralWord (mode))
-         + (one ? " stored in its place" : " stored in their places")
-         + " on the Kelvo would be erased. The bank was not sent.";
+         + (one ? " stored in its place" : " stored in their places") + " on the Kelvo would be erased.";
+}
+} // namespace
+
+juce::String bankRefusal (LibrarianMode mode, const std::vector<int>& damaged, const std::vector<int>& empty)
+{
+    juce::StringArray reasons;
+    if (! damaged.empty())
+        reasons.add (damagedReason (mode, damaged));
+    if (! empty.empty())
+        reasons.add (emptyReason (mode, empty));
+    if (reasons.isEmpty())
+        return {};
+    reasons.add ("The bank was not sent.");
+    return reasons.joinIntoString (" ");
+}
+
+juce::String stillReceivingRefusal()
+{
+    return "The slots are still receiving: wait for the answer before sending from them.";
 }
 
 juce::String emptySlotRefusal (LibrarianMode mode, int row)
@@ -171,15 +199,6 @@ juce::String damagedLoadedText (const juce::String& fileName, const std::vector<
 
 juce::String damagedRefusal (LibrarianMode mode, const std::vector<int>& rows, const juce::String& consequence)
 {
-    juce::StringArray numbers;
-    for (int row : rows)
-        numbers.add (placeholderRowText (row).removeCharacters ("[]"));
-
-    const juce::String word = kindWord (mode);
-    const auto reason = rows.size() == 1
-        ? "Slot " + numbers[0] + " holds a damaged " + word + ": its checksum is wrong."
-        : "Slots " + numbers.joinIntoString (", ") + " hold damaged " + word + (mode == LibrarianMode::patches ? "es" : "s")
-              + ": their checksums are wrong.";
-    return reason + " " + consequence;
+    return damagedReason (mode, rows) + " " + consequence;
 }
 } // namespace LibrarianTexts

@@ -38,10 +38,16 @@ namespace LibrarianTexts
     // "Send patches to FLASH bank: 3? ..." (destination: the chosen item's text).
     juce::String bankSendQuestion (LibrarianMode mode, const juce::String& destination);
 
-    // Why a send with empty slots (rows counted from 0, at least one) went nowhere. A bank
-    // goes whole, so an empty slot in it would erase the record in its place on the synth.
-    juce::String emptyBankRefusal (LibrarianMode mode, const std::vector<int>& rows);
+    // Why a bank send went nowhere: every damaged and every empty slot (rows counted from 0)
+    // in one text, so that fixing what it names is enough for the next send. A bank goes
+    // whole, so an empty slot in it would erase the record in its place on the synth. Empty
+    // when both lists are.
+    juce::String bankRefusal (LibrarianMode mode, const std::vector<int>& damaged, const std::vector<int>& empty);
     juce::String emptySlotRefusal (LibrarianMode mode, int row);
+
+    // Why nothing is sent from the slots while an answer for them is still to come: the
+    // slots would then show what the synth no longer holds.
+    juce::String stillReceivingRefusal();
 
     // A file of the right size that holds no intact record of the kind.
     juce::String noValidRecordText (const juce::String& fileName, LibrarianMode mode);

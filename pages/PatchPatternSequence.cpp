@@ -577,6 +577,14 @@ bool PatchPatternSequence::refuseIfSending()
     return true;
 }
 
+bool PatchPatternSequence::refuseWhileReceiving()
+{
+    if (! owner.getMidiProcessor().isAwaitingLibrarianReply())
+        return false;
+    owner.getAlertPresenter().showAlert (RequestRefusal::title, LibrarianTexts::stillReceivingRefusal());
+    return true;
+}
+
 bool PatchPatternSequence::refuseSlotsToSend (RecordKind kind, bool bank, int item)
 {
     // An empty slot would reach the synth as a blank record and erase what is stored there;
@@ -590,13 +598,9 @@ bool PatchPatternSequence::refuseSlotsToSend (RecordKind kind, bool bank, int it
         else if (slots.isDamaged (kind, item))
             why = LibrarianTexts::damagedRefusal (mode, { item }, "It was not sent.");
     }
-    else if (const auto damaged = slots.damagedSlots (kind); ! damaged.empty())
+    else
     {
-        why = LibrarianTexts::damagedRefusal (mode, damaged, "The bank was not sent.");
-    }
-    else if (const auto empty = slots.emptySlots (kind); ! empty.empty())
-    {
-        why = LibrarianTexts::emptyBankRefusal (mode, empty);
+        why = LibrarianTexts::bankRefusal (mode, slots.damagedSlots (kind), slots.emptySlots (kind));
     }
 
     if (why.isEmpty())
@@ -609,7 +613,7 @@ void PatchPatternSequence::sendCurrentItem (int destination)
 {
     const auto kind = shownKind();
     const int item = currentItem[(size_t) kind];
-    if (refuseIfSending() || refuseSlotsToSend (kind, false, item))
+    if (refuseIfSending() || refuseWhileReceiving() || refuseSlotsToSend (kind, false, item))
         return;
 
     const auto header = LibrarianTransfer::sendHeaderFor (librarianMode, false, destination);
@@ -621,7 +625,7 @@ void PatchPatternSequence::sendCurrentItem (int destination)
 void PatchPatternSequence::sendBank (int destination)
 {
     const auto mode = librarianMode;
-    if (refuseIfSending() || refuseSlotsToSend (toRecordKind (mode), true, 0))
+    if (refuseIfSending() || refuseWhileReceiving() || refuseSlotsToSend (toRecordKind (mode), true, 0))
         return;
 
     // The answer comes later; the editor may have been closed by then.

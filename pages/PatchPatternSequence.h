@@ -67,6 +67,9 @@ public:
     bool refuseRequestNow();
     // Tells the user that a transfer is still going out; true when one is.
     bool refuseIfSending();
+    // Tells the user that an item or a bank is still on its way into the slots; true when one
+    // is. A send meanwhile would leave the slots showing what the synth no longer holds.
+    bool refuseWhileReceiving();
     void sendCurrentItem (int destination);
     // Asks first: a bank replaces a whole bank of the synth's stored memory.
     void sendBank (int destination);

@@ -128,18 +128,30 @@ TEST (BackupFiles, DialogTextsAndFirmwareBytes)
     EXPECT_FALSE (BackupFiles::firmwareBytesValid (firmware.data(), firmware.size()));
 }
 
-TEST (BackupFiles, SetupDataOfEqualBytesIsRefused)
+TEST (BackupFiles, AFileOfEqualBytesIsRefused)
 {
-    std::vector<uint8_t> setup (256, 0x00);
-    EXPECT_EQ (BackupFiles::setupRefusal ("z.setup", setup.data(), setup.size()),
-               "\"z.setup\" holds no setup data: all its 256 bytes are the same. Nothing was sent.");
-    std::fill (setup.begin(), setup.end(), (uint8_t) 0xFF);
-    EXPECT_FALSE (BackupFiles::setupRefusal ("f.setup", setup.data(), setup.size()).isEmpty());
-    // One byte that differs, first or last, is enough: nothing else in the image can be checked.
-    for (size_t at : { (size_t) 0, (size_t) 255 })
+    using U = BackupFiles::Upload;
+    const struct { U kind; const char* name; size_t size; const char* holds; } table[] {
+        { U::setup, "z.setup", 256, "setup data" },
+        { U::bulk, "z.dat", 3145728, "bulk data" },
+        { U::firmware, "z.mbin", 300, "firmware" },
+    };
+    for (auto& row : table)
     {
-        auto oneOff = setup;
-        oneOff[at] = 0x7E;
-        EXPECT_TRUE (BackupFiles::setupRefusal ("s.setup", oneOff.data(), oneOff.size()).isEmpty()) << at;
+        SCOPED_TRACE (row.name);
+        for (uint8_t fill : { 0x00, 0xFF, 0x2C })
+        {
+            std::vector<uint8_t> image (row.size, fill);
+            EXPECT_EQ (BackupFiles::sameBytesRefusal (row.kind, row.name, image.data(), image.size()),
+                       "\"" + juce::String (row.name) + "\" holds no " + row.holds + ": all its " + juce::String (row.size)
+                           + " bytes are the same. Nothing was sent.") << (int) fill;
+            // One byte that differs, first or last, is enough: nothing else in the image can be checked.
+            for (size_t at : { (size_t) 0, row.size - 1 })
+            {
+                auto oneOff = image;
+                oneOff[at] = 0x7E;
+                EXPECT_TRUE (BackupFiles::sameBytesRefusal (row.kind, row.name, oneOff.data(), oneOff.size()).isEmpty()) << at;
+            }
+        }
     }
 }

@@ -61,6 +61,8 @@ TEST (LibrarianSlots, OnlyAllZeroIsEmptyAndAnythingButAnIntactRecordIsKeptAsDama
         badMagic[0] ^= 0x01;
         auto badBody = makeRecord (kind, "Damaged", 0x21);
         badBody[100] ^= 0xFF;
+        auto zeroHeader = makeRecord (kind, "Zero header", 0x21);
+        std::fill_n (zeroHeader.begin(), 8, (uint8_t) 0);
 
         using State = LibrarianSlots::State;
         const struct { const char* what; std::vector<uint8_t> record; State state; const char* name; } table[] {
@@ -69,6 +71,7 @@ TEST (LibrarianSlots, OnlyAllZeroIsEmptyAndAnythingButAnIntactRecordIsKeptAsDama
             { "another kind's record", foreign, State::damaged, "Foreign         " },
             { "first byte damaged", badMagic, State::damaged, "First byte      " },
             { "body damaged", badBody, State::damaged, "Damaged         " },
+            { "header of zeros, a body", zeroHeader, State::damaged, "Zero header     " },
         };
         for (auto& row : table)
         {

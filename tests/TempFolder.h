@@ -3,6 +3,7 @@
 #include <JuceHeader.h>
 
 #include <cstdint>
+#include <vector>
 #include <unistd.h>
 
 // A fresh folder under the temp directory, removed with everything in it when this goes.
@@ -31,6 +32,18 @@ struct TempFolder
         juce::MemoryBlock b (size);
         b.fillWith (fill);
         f.replaceWithData (b.getData(), b.getSize());
+        return f;
+    }
+
+    // A file holding `size` varied 7-bit bytes: what a memory image or a firmware looks like
+    // to the checks that refuse files of one repeated byte.
+    juce::File imageFile (const juce::String& name, size_t size, uint8_t seed) const
+    {
+        std::vector<uint8_t> b (size);
+        for (size_t i = 0; i < size; ++i)
+            b[i] = (uint8_t) ((i * 7 + seed) % 128);
+        const auto f = dir.getChildFile (name);
+        f.replaceWithData (b.data(), b.size());
         return f;
     }
 

@@ -118,7 +118,7 @@ TEST (StandaloneClosing, AsksFirstWhileABankABulkRestoreOrAFirmwareUploadGoesOut
     {
         return [&temp, button, file, size] (HoldingWindowComponent& w, ScriptedDialogs& dialogs)
         {
-            dialogs.answers.push_back (temp.file (file, size, 0x22));
+            dialogs.answers.push_back (temp.imageFile (file, size, 0x22));
             (w.getFirmwarePage()->*button)().triggerClick();
         };
     };

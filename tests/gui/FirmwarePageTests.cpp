@@ -83,6 +83,7 @@ TEST_F (FirmwarePageTest, UploadsReachTheSynthWhole)
     EXPECT_EQ (settings().getString (SettingId::defaultPath), firmwareFile.getFullPathName());
     EXPECT_EQ (dialogs->asked.back().filePattern, "*.mbin");
     EXPECT_EQ (dialogs->asked.back().title, "Load firmware");
+    EXPECT_EQ (page->getUploadStatus(), "Firmware sent");
 
     const auto setup = setupFile ("s.setup", 0x2C);
     dialogs->answers.push_back (setup);
@@ -91,11 +92,49 @@ TEST_F (FirmwarePageTest, UploadsReachTheSynthWhole)
     // Opens in the folder of the last file, with no name of another file type in the box.
     EXPECT_EQ (dialogs->asked.back().start, firmwareFile.getParentDirectory());
     EXPECT_TRUE (dialogs->asked.back().proposedName.isEmpty());
+    EXPECT_EQ (page->getUploadStatus(), "Setup data sent");
 
-    const auto bulkFile = temp.file ("b.dat", 3145728, 0x31);
+    const auto bulkFile = temp.imageFile ("b.dat", 3145728, 0x31);
     dialogs->answers.push_back (bulkFile);
     press (page->getSendBulkButton());
     EXPECT_EQ (harness.sim.bulkImage(), bytesOf (bulkFile));
+    EXPECT_EQ (page->getUploadStatus(), "Bulk data sent");
+    EXPECT_TRUE (alerts->shown.empty());
+}
+
+TEST_F (FirmwarePageTest, AnUploadSaysOnThePageWhileItGoesAndWhetherItWentOut)
+{
+    // Firmware at the cable's rate takes seconds.
+    link().sendRate = 3125;
+    dialogs->answers.push_back (temp.imageFile ("slow.mbin", 20000, 3));
+    page->getUpdateFirmwareButton().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    harness.tick(); // before the worker has taken the upload
+    EXPECT_EQ (page->getUploadStatus(), "Sending firmware...");
+    harness.runFor (2000);
+    ASSERT_TRUE (link().isSendingTransfer());
+    EXPECT_EQ (page->getUploadStatus(), "Sending firmware...");
+    harness.settle();
+    harness.tick();
+    EXPECT_TRUE (harness.sim.firmwareComplete());
+    EXPECT_EQ (page->getUploadStatus(), "Firmware sent");
+
+    // Another instance of the plug-in in the same host is restoring a bulk backup: the
+    // synthesizer is taken when this instance's link comes to send, and refuses the upload.
+    LinkHarness other;
+    other.connect();
+    other.clock.set (harness.clock.nowMs());
+    const auto theirs = bytesOf (temp.imageFile ("theirs.dat", 3145728, 5));
+    ASSERT_TRUE (other.link.queueRequest (RequestKind::uploadBulk, theirs.data(), (int) theirs.size()));
+    other.pass();
+    ASSERT_TRUE (other.link.isSendingTransfer());
+
+    const auto before = harness.sim.bulkImage();
+    harness.pass(); // the link takes the status poll the last tick may have posted
+    dialogs->answers.push_back (temp.imageFile ("mine.dat", 3145728, 9));
+    press (page->getSendBulkButton());
+    EXPECT_EQ (harness.sim.bulkImage(), before);
+    EXPECT_EQ (page->getUploadStatus(), "Bulk data not sent: the link was busy.");
     EXPECT_TRUE (alerts->shown.empty());
 }
 
@@ -110,6 +149,11 @@ TEST_F (FirmwarePageTest, FilesOfTheWrongSizeOrContentAreRefused)
         { page->getSendBulkButton(), "long.dat", 3145729, 0x01, "File size error" },
         { page->getSendSetupButton(), "short.setup", 255, 0x01, "File size error" },
         { page->getSendSetupButton(), "long.setup", 257, 0x01, "File size error" },
+        // Equal bytes throughout: no memory image or firmware, however right the size.
+        { page->getSendBulkButton(), "zeros.dat", 3145728, 0x00, "\"zeros.dat\" holds no bulk data: all its 3145728 bytes are the same. Nothing was sent." },
+        { page->getSendBulkButton(), "erased.dat", 3145728, 0xFF, "\"erased.dat\" holds no bulk data: all its 3145728 bytes are the same. Nothing was sent." },
+        { page->getUpdateFirmwareButton(), "zeros.mbin", 300, 0x00, "\"zeros.mbin\" holds no firmware: all its 300 bytes are the same. Nothing was sent." },
+        { page->getUpdateFirmwareButton(), "erased.mbin", 300, 0xFF, "Error in firmware data, it appears to be corrupted or incorrect" },
     };
     for (auto& c : cases)
     {
@@ -149,7 +193,7 @@ TEST_F (FirmwarePageTest, ARequestPostedWhileTheDialogWasOpenIsBusyNotCorruption
     {
         alerts->shown.clear();
         const bool firmware = b == &page->getUpdateFirmwareButton();
-        dialogs->answers.push_back (firmware ? temp.file ("ok.mbin", 300, 0x10) : setupFile ("ok.setup", 0x10));
+        dialogs->answers.push_back (firmware ? temp.imageFile ("ok.mbin", 300, 0x10) : setupFile ("ok.setup", 0x10));
         dialogs->whileOpen = [this] { link().queueRequest (RequestKind::requestStatus); };
         b->triggerClick();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
@@ -268,7 +312,7 @@ TEST_F (FirmwarePageTest, TheHostClosingTheEditorDuringADialogLosesNothing)
 
     // An upload whose editor went away meanwhile posts nothing.
     open();
-    dialogs->answers.push_back (temp.file ("late.mbin", 300, 0x01));
+    dialogs->answers.push_back (temp.imageFile ("late.mbin", 300, 0x01));
     dialogs->whileOpen = [this] { window.reset(); };
     window->getFirmwarePage()->getUpdateFirmwareButton().triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
@@ -307,8 +351,8 @@ TEST_F (FirmwarePageTest, ARequestWhileAReplyOrATransferIsUnderWayIsRefusedAloud
 
 TEST_F (FirmwarePageTest, IrreversibleUploadsAskFirstNamingTheFile)
 {
-    const auto firmwareFile = temp.file ("update.mbin", 300, 0x11);
-    const auto bulkFile = temp.file ("all.dat", 3145728, 0x22);
+    const auto firmwareFile = temp.imageFile ("update.mbin", 300, 0x11);
+    const auto bulkFile = temp.imageFile ("all.dat", 3145728, 0x22);
     // The page is opened again within a case: the button is looked up on the page of the moment.
     struct Case { juce::TextButton& (Firmware::*button)() noexcept; juce::File file; const char* action; const char* named; };
     const Case cases[] = {
@@ -367,7 +411,7 @@ TEST_F (FirmwarePageTest, OnlyAFirmwareFileIsSentAsFirmwareHoweverItWasNamed)
     }
     EXPECT_EQ (harness.sim.firmwareChunkCount(), 0);
 
-    dialogs->answers.push_back (temp.file ("UPPER.MBIN", 267, 0x41));
+    dialogs->answers.push_back (temp.imageFile ("UPPER.MBIN", 267, 0x41));
     press (page->getUpdateFirmwareButton());
     EXPECT_TRUE (harness.sim.firmwareComplete());
 }
@@ -440,13 +484,14 @@ TEST_F (FirmwarePageTest, AReceivedBackupIsKeptUntilSavedOrDiscarded)
     EXPECT_TRUE (saveSetup->isEnabled());
 
     // Saved later with the button, and again to another file.
-    for (const char* name : { "first", "second.setup" })
+    const struct { const char *typed, *saved; } names[] {
+        { "first", "first.setup" }, { "second.setup", "second.setup" }, { "Backup 1.5", "Backup 1.5.setup" } };
+    for (auto [name, savedName] : names)
     {
-        const auto target = temp.dir.getChildFile (name);
-        dialogs->answers.push_back (target);
+        dialogs->answers.push_back (temp.dir.getChildFile (name));
         saveSetup->triggerClick();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-        const auto saved = target.hasFileExtension ("setup") ? target : target.withFileExtension ("setup");
+        const auto saved = temp.dir.getChildFile (savedName);
         EXPECT_EQ (bytesOf (saved), harness.sim.setupData()) << name;
         bool said = false;
         for (auto* c : page->getChildren())

@@ -340,7 +340,9 @@ TEST_F (LibrarianEndToEnd, DamagedRecordsAreMarkedAndNeitherCopiedNorSent)
     EXPECT_EQ (h.sim.receivedTransfers().size(), transfers);
     ASSERT_EQ (alerts->shown.size(), 4u);
     EXPECT_EQ (alerts->shown[2].second, "Slot 04 holds a damaged patch: its checksum is wrong. It was not sent.");
-    EXPECT_EQ (alerts->shown[3].second, "Slot 04 holds a damaged patch: its checksum is wrong. The bank was not sent.");
+    // The bank names every slot in its way at once, the empty one too.
+    EXPECT_EQ (alerts->shown[3].second, "Slot 04 holds a damaged patch: its checksum is wrong. Slot 07 is empty: a bank goes "
+                                        "whole, and the patch stored in its place on the Kelvo would be erased. The bank was not sent.");
     // The damaged record itself is kept as it was.
     EXPECT_EQ (slot (RecordKind::patch, 3), damagedRecord);
 

@@ -1,5 +1,6 @@
 #include "FactoryBank.h"
 #include "LibrarianPageFixture.h"
+#include "LibrarianTexts.h"
 #include "MIDIProcessor.h"
 #include "TempFolder.h"
 
@@ -206,10 +207,13 @@ TEST_F (LibrarianOverwrite, DamagedRecordsInAFileAreLoadedMarkedDamagedNeverAsEm
             const auto r = record (kind, ("File " + std::to_string (i + 1)).c_str(), (uint8_t) (i + 3));
             file.insert (file.end(), r.begin(), r.end());
         }
+        const int last = LibrarianSlots::slotCount (kind) - 1;
         file[1 * size] ^= 0x01;          // slot 02: its first byte
+        std::fill_n (file.begin() + (long) (2 * size), 8, (uint8_t) 0);       // slot 03: a header of zeros, a body
         file[3 * size + 500] ^= 0x20;    // slot 04: its body
         std::fill_n (file.begin() + (long) (5 * size), size, (uint8_t) 0x9C); // slot 06: no record at all
-        std::fill_n (file.begin() + (long) (7 * size), size, (uint8_t) 0);    // slot 08: empty, as saved
+        std::fill_n (file.begin() + (long) (6 * size), size, (uint8_t) 0);    // slot 07: empty, as saved
+        file[(size_t) last * size + 900] ^= 0x04;                             // the last slot: its body
 
         click (modeButton (kind));
         click (page->bankButton);
@@ -223,11 +227,15 @@ TEST_F (LibrarianOverwrite, DamagedRecordsInAFileAreLoadedMarkedDamagedNeverAsEm
         EXPECT_TRUE (alerts->asked.empty()); // the slots held nothing
         EXPECT_EQ (rowText (0), "[01] File 1          ");
         EXPECT_EQ (rowText (1), "[02] (damaged) File 2          ");
+        EXPECT_EQ (rowText (2), "[03] (damaged) File 3          ");
         EXPECT_EQ (rowText (3), "[04] (damaged) File 4          ");
         EXPECT_TRUE (rowText (5).startsWith ("[06] (damaged) ")) << rowText (5);
-        EXPECT_EQ (rowText (7), "[08]  ");
+        EXPECT_EQ (rowText (6), "[07]  ");
+        const auto lastNumber = juce::String (last + 1);
+        EXPECT_EQ (rowText (last), "[" + lastNumber.paddedLeft ('0', 2) + "] (damaged) " + ("File " + lastNumber).paddedRight (' ', 16));
         ASSERT_EQ (alerts->shown.size(), 1u);
-        EXPECT_TRUE (alerts->shown[0].second.startsWith ("Slots 02, 04, 06 of \"some damaged\" are damaged")) << alerts->shown[0].second;
+        EXPECT_TRUE (alerts->shown[0].second.startsWith ("Slots 02, 03, 04, 06, " + lastNumber.paddedLeft ('0', 2)
+                                                         + " of \"some damaged\" are damaged")) << alerts->shown[0].second;
 
         // And a rebuild of the page leaves them as they are.
         click (modeButton (kind));
@@ -293,6 +301,16 @@ TEST_F (LibrarianOverwrite, LoadingAFileOrAFactoryBankOverFilledSlotsAsksFirst)
     page->factoryBankCombo.setSelectedId (1, juce::sendNotificationSync);
     EXPECT_EQ (alerts->asked.size(), asked);
     EXPECT_EQ (bank (RecordKind::patch), Bytes (FactoryBank::getBank (0), FactoryBank::getBank (0) + FactoryBank::bankSize));
+
+    // OK over filled slots loads the bank chosen.
+    for (int factory = 1; factory <= 3; ++factory)
+    {
+        fillSlots (RecordKind::patch, (uint8_t) (90 + factory));
+        page->factoryBankCombo.setSelectedId (factory + 1, juce::sendNotificationSync);
+        EXPECT_EQ (alerts->asked.back(), LibrarianTexts::factoryBankQuestion (factory));
+        EXPECT_EQ (bank (RecordKind::patch), Bytes (FactoryBank::getBank (factory), FactoryBank::getBank (factory) + FactoryBank::bankSize))
+            << factory;
+    }
 }
 
 TEST_F (LibrarianOverwrite, ARequestDoubleClickedRunsOnce)
@@ -316,7 +334,10 @@ TEST_F (LibrarianOverwrite, SavedFilesTakeTheirExtensionAndTheStatusSaysWhere)
     const struct { RecordKind kind; bool bank; const char* typed; const char* saved; } table[] {
         { RecordKind::patch, true, "mybank", "mybank.bpatch" },
         { RecordKind::pattern, false, "groove", "groove.patt" },
-        { RecordKind::sequence, true, "song.v2", "song.v2" }, // an extension typed is kept
+        { RecordKind::sequence, true, "song.v2", "song.v2.bseq" },
+        { RecordKind::patch, false, "Pads v1.2", "Pads v1.2.patch" },
+        { RecordKind::pattern, true, "mybank.txt", "mybank.txt.bpatt" },
+        { RecordKind::sequence, false, "tune.SEQ", "tune.SEQ" },
     };
     for (auto& row : table)
     {
@@ -348,4 +369,50 @@ TEST_F (LibrarianOverwrite, SavedFilesTakeTheirExtensionAndTheStatusSaysWhere)
     ASSERT_FALSE (alerts->asked.empty());
     EXPECT_EQ (alerts->asked.back(), "\"mybank.bpatch\" already exists. Replace it?");
     EXPECT_EQ (old.loadFileAsString(), "keep me");
+}
+
+TEST_F (LibrarianOverwrite, NothingIsSentFromTheSlotsWhileTheyAwaitAnAnswer)
+{
+    // A send while an item or a bank is on its way in would leave the slots showing what the
+    // synth no longer holds. Refused from the click on: while the request waits to go out,
+    // and while its answer comes in at the cable's rate.
+    h.replyBytesPerSecond = 3125;
+    const struct { RecordKind kind; bool bankRequest, bankSend; uint32_t msBeforeSend; } table[] {
+        { RecordKind::patch, true, true, 500 },      // "Send patches" to the bank being received
+        { RecordKind::pattern, false, true, 0 },     // the request still in the link's slot
+        { RecordKind::sequence, true, false, 500 },
+        { RecordKind::patch, false, false, 200 },
+    };
+    for (auto& row : table)
+    {
+        SCOPED_TRACE ((int) row.kind);
+        fillSlots (row.kind, 50);
+        click (modeButton (row.kind));
+        click (row.bankRequest ? page->bankButton : page->singleButton);
+        h.pass(); // the link takes the status poll the last tick may have posted
+        alerts->shown.clear();
+        click (page->requestButton);
+        ASSERT_TRUE (alerts->shown.empty()) << alerts->shown[0].second;
+        if (row.msBeforeSend > 0)
+            h.runFor (row.msBeforeSend);
+        click (row.bankSend ? page->bankButton : page->singleButton);
+
+        const auto transfers = h.sim.receivedTransfers().size();
+        alerts->shown.clear();
+        alerts->asked.clear();
+        click (page->sendButton);
+        EXPECT_TRUE (alerts->asked.empty());
+        ASSERT_EQ (alerts->shown.size(), 1u);
+        EXPECT_EQ (alerts->shown[0], std::make_pair (juce::String ("Sorry"),
+                                                     juce::String ("The slots are still receiving: wait for the answer before sending from them.")));
+
+        // Once the answer is in, the send goes.
+        h.settle();
+        h.tick();
+        EXPECT_EQ (h.sim.receivedTransfers().size(), transfers);
+        alerts->shown.clear();
+        run (page->sendButton);
+        EXPECT_TRUE (alerts->shown.empty()) << alerts->shown[0].second;
+        EXPECT_EQ (h.sim.receivedTransfers().size(), transfers + 1);
+    }
 }

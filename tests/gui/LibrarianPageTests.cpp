@@ -320,16 +320,37 @@ TEST_F (LibrarianPageTest, RefusedClicksSayWhy)
     click (page->bankButton);
     click (page->sendButton);
     ASSERT_TRUE (h.link.isSendingTransfer());
-    for (auto* b : { &page->sendButton, &page->requestButton })
+    const auto sending = std::make_pair (juce::String ("Sorry"), juce::String ("Still sending data to the synthesizer"));
+    for (auto* b : { &page->sendButton, &page->requestButton, &page->singleButton, &page->sendButton })
     {
         alerts->shown.clear();
         click (*b);
+        if (b == &page->singleButton)
+            continue; // single mode: the send after it is one item's
         ASSERT_EQ (alerts->shown.size(), 1u) << b->getButtonText();
-        EXPECT_EQ (alerts->shown[0], std::make_pair (juce::String ("Sorry"), juce::String ("Still sending data to the synthesizer")));
+        EXPECT_EQ (alerts->shown[0], sending);
     }
     h.settle();
     EXPECT_EQ (h.sim.receivedTransfers().size(), transfers + 1);
     EXPECT_FALSE (h.link.isRequestPending());
+
+    // The host changes the program while the bank send's question is open: the edit buffer
+    // goes out first, and the OK finds the link busy.
+    click (page->bankButton);
+    alerts->answer.reset();
+    click (page->sendButton);
+    ASSERT_EQ (alerts->unanswered.size(), 1u);
+    h.processor->setCurrentProgram (3);
+    h.pass();
+    ASSERT_TRUE (h.link.isSendingTransfer());
+    alerts->shown.clear();
+    alerts->reply (true);
+    ASSERT_EQ (alerts->shown.size(), 1u);
+    EXPECT_EQ (alerts->shown[0], sending);
+    h.settle();
+    EXPECT_EQ (h.sim.receivedTransfers().size(), transfers + 2); // the edit buffer alone
+    EXPECT_EQ (h.sim.receivedTransfers().back().command, 50);
+    alerts->answer = true;
 
     // A request while another waits in the slot (no worker pass runs here).
     click (page->requestButton);
