@@ -144,6 +144,13 @@ void Firmware::buttonClicked (juce::Button* button)
         return;
     }
 
+    // A new upload begins: whatever becomes of it, the line must not go on telling of the last
+    // one, as if that were this one's outcome. An upload still going out keeps its line.
+    const bool uploads = button == &updateFirmwareButton || button == &sendBulkButton || button == &sendSetupButton;
+    const auto state = upload.getState();
+    if (uploads && state != UploadProgress::State::queued && state != UploadProgress::State::sending)
+        showUploadStatus ({});
+
     const bool asksForReply = button == &requestBulkButton || button == &requestSetupButton || button == &getInfoButton;
     if (refuse (asksForReply))
         return;

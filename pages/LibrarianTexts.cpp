@@ -104,11 +104,28 @@ int slotCountOf (LibrarianMode mode) noexcept
     return mode == LibrarianMode::patches ? 50 : 8;
 }
 
+// Three or more slots in a row read as a range: a nearly empty bank would otherwise be named
+// slot by slot in a list of fifty numbers.
 juce::String numbersOf (const std::vector<int>& rows)
 {
+    auto number = [] (int row) { return placeholderRowText (row).removeCharacters ("[]"); };
     juce::StringArray numbers;
-    for (int row : rows)
-        numbers.add (placeholderRowText (row).removeCharacters ("[]"));
+    for (size_t i = 0; i < rows.size();)
+    {
+        size_t end = i + 1;
+        while (end < rows.size() && rows[end] == rows[end - 1] + 1)
+            ++end;
+        if (end - i >= 3)
+        {
+            numbers.add (number (rows[i]) + " to " + number (rows[end - 1]));
+            i = end;
+        }
+        else
+        {
+            numbers.add (number (rows[i]));
+            ++i;
+        }
+    }
     return numbers.joinIntoString (", ");
 }
 

@@ -45,3 +45,20 @@ TEST (LibrarianTexts, ButtonTextsAndDestinationsByModeAndScope)
     EXPECT_EQ (LibrarianTexts::slotsLabel (M::patterns), "Patterns to load/save");
     EXPECT_EQ (LibrarianTexts::slotsLabel (M::sequences), "Sequences to load/save");
 }
+
+TEST (LibrarianTexts, ABankRefusalNamesEverySlotInTheWayWithRunsAsRanges)
+{
+    using M = LibrarianMode;
+    const struct { M mode; std::vector<int> damaged, empty; const char* text; } table[] {
+        { M::patches, { 1 }, { 6 }, "Slot 02 holds a damaged patch: its checksum is wrong. Slot 07 is empty: a bank goes whole, "
+                                    "and the patch stored in its place on the Kelvo would be erased. The bank was not sent." },
+        { M::patches, {}, { 1, 2, 3, 5, 6, 8, 9, 10, 11, 49 },
+          "Slots 02 to 04, 06, 07, 09 to 12, 50 are empty: a bank goes whole, and the patches stored in their places on the Kelvo "
+          "would be erased. The bank was not sent." },
+        { M::sequences, { 0, 1, 2 }, {}, "Slots 01 to 03 hold damaged sequences: their checksums are wrong. The bank was not sent." },
+        { M::patterns, {}, { 0, 1, 2, 3, 4, 5, 6, 7 }, "All 8 pattern slots are empty. The bank was not sent." },
+        { M::patterns, {}, {}, "" },
+    };
+    for (auto& row : table)
+        EXPECT_EQ (LibrarianTexts::bankRefusal (row.mode, row.damaged, row.empty), row.text);
+}

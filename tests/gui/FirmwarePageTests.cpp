@@ -114,10 +114,26 @@ TEST_F (FirmwarePageTest, AnUploadSaysOnThePageWhileItGoesAndWhetherItWentOut)
     harness.runFor (2000);
     ASSERT_TRUE (link().isSendingTransfer());
     EXPECT_EQ (page->getUploadStatus(), "Sending firmware...");
+    // Another upload clicked meanwhile is refused and leaves the running one's line.
+    page->getSendSetupButton().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    harness.tick();
+    ASSERT_EQ (alerts->shown.size(), 1u);
+    EXPECT_EQ (page->getUploadStatus(), "Sending firmware...");
+    alerts->shown.clear();
     harness.settle();
     harness.tick();
     EXPECT_TRUE (harness.sim.firmwareComplete());
     EXPECT_EQ (page->getUploadStatus(), "Firmware sent");
+
+    // A new upload that never gets under way does not show the last one's outcome as its own.
+    harness.pass(); // the link takes the status poll the last tick may have posted
+    dialogs->answers.push_back (temp.file ("short.mbin", 199, 0x01));
+    press (page->getUpdateFirmwareButton());
+    ASSERT_EQ (alerts->shown.size(), 1u);
+    EXPECT_EQ (alerts->shown[0].second, "File size error");
+    EXPECT_EQ (page->getUploadStatus(), "");
+    alerts->shown.clear();
 
     // Another instance of the plug-in in the same host is restoring a bulk backup: the
     // synthesizer is taken when this instance's link comes to send, and refuses the upload.

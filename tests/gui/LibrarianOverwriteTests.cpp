@@ -234,7 +234,7 @@ TEST_F (LibrarianOverwrite, DamagedRecordsInAFileAreLoadedMarkedDamagedNeverAsEm
         const auto lastNumber = juce::String (last + 1);
         EXPECT_EQ (rowText (last), "[" + lastNumber.paddedLeft ('0', 2) + "] (damaged) " + ("File " + lastNumber).paddedRight (' ', 16));
         ASSERT_EQ (alerts->shown.size(), 1u);
-        EXPECT_TRUE (alerts->shown[0].second.startsWith ("Slots 02, 03, 04, 06, " + lastNumber.paddedLeft ('0', 2)
+        EXPECT_TRUE (alerts->shown[0].second.startsWith ("Slots 02 to 04, 06, " + lastNumber.paddedLeft ('0', 2)
                                                          + " of \"some damaged\" are damaged")) << alerts->shown[0].second;
 
         // And a rebuild of the page leaves them as they are.
