@@ -132,6 +132,20 @@ void MIDIProcessor::sendEditBufferWhenPossible() noexcept
     wakeWorker();
 }
 
+void MIDIProcessor::renamePresetWhenPossible (int presetIndex, const char* chars) noexcept
+{
+    if (chars == nullptr || presetIndex < 0 || presetIndex >= PluginSettings::numPresets)
+        return;
+    {
+        const std::lock_guard<std::mutex> sl (waitingNameLock);
+        std::copy (chars, chars + waitingName.size() - 1, waitingName.begin());
+        waitingName.back() = 0;
+        waitingNamePreset = presetIndex;
+    }
+    renameDue.store (true);
+    wakeWorker();
+}
+
 void MIDIProcessor::storePatchInCurrentPreset (const uint8_t* patch)
 {
     if (patch == nullptr)
@@ -311,6 +325,10 @@ void MIDIProcessor::processPending()
     if (! output)
         slot.discardIf ((int) RequestKind::requestStatus);
 
+    // Before the slot: the name was typed before anything waiting there was asked for.
+    if (renameDue.exchange (false))
+        renameWaitingPreset();
+
     RequestSlot::Taken taken;
     if (slot.isPending() && slot.take (taken, requestData, output))
     {
@@ -383,7 +401,7 @@ void MIDIProcessor::runRequest (const RequestSlot::Taken& taken)
             break;
 
         case (int) RequestKind::renamePreset:
-            renameCurrentPreset();
+            renamePreset (getPluginSettings().getCurrentPresetIndex(), reinterpret_cast<const char*> (requestData.data()));
             break;
 
         default:
@@ -438,15 +456,27 @@ void MIDIProcessor::uploadBulk()
     }
 }
 
-void MIDIProcessor::renameCurrentPreset()
+void MIDIProcessor::renamePreset (int presetIndex, const char* chars)
 {
-    if (editsAreLogged())
-        editLog.addName (reinterpret_cast<const char*> (requestData.data()));
     auto& settings = getPluginSettings();
-    settings.setCurrentPresetNameChars (reinterpret_cast<const char*> (requestData.data()));
+    settings.setPresetNameChars (presetIndex, chars);
+    if (editsAreLogged())
+        editLog.addName (chars);
     settings.getEditBuffer (patchBuffer.data());
     // The rename has just re-stamped the edit buffer: its header holds the checksum.
     lastSentPatchCrc.store (readU32At (patchBuffer.data(), 4));
+}
+
+void MIDIProcessor::renameWaitingPreset()
+{
+    std::array<char, 17> name;
+    int presetIndex;
+    {
+        const std::lock_guard<std::mutex> sl (waitingNameLock);
+        name = waitingName;
+        presetIndex = waitingNamePreset;
+    }
+    renamePreset (presetIndex, name.data());
 }
 
 void MIDIProcessor::run()
@@ -751,6 +781,7 @@ void MIDIProcessor::resetProtocolState()
     refreshPending = false;
     editorSettingsDue = false;
     editBufferSendDue = false;
+    renameDue = false;
     panelRecordsInFlight = 0;
     lastScreenshotTime = 0;
     screenshotOutstanding = false;
