@@ -146,6 +146,67 @@ void MIDIProcessor::renamePresetWhenPossible (int presetIndex, const char* chars
     wakeWorker();
 }
 
+bool MIDIProcessor::sendPatchToLocation (const uint8_t* stream, size_t length, int location, const uint8_t* patch)
+{
+    // Under the send lock: a program change the worker sends goes out wholly before or after
+    // this, and the number it plays is stored before it goes.
+    const juce::ScopedLock sl (getSendLock());
+    const bool playing = location == currentPatchNumber.load() && outputOpened.load();
+    const uint32_t replaceCount = getPluginSettings().getEditBufferReplaceCount();
+
+    if (sendSysExStream (stream, length, 0) == 0)
+        return false;
+
+    if (playing)
+    {
+        {
+            const std::lock_guard<std::mutex> pl (sentPatchLock);
+            std::copy (patch, patch + sentPatch.size(), sentPatch.begin());
+            sentPatchReplaceCount = replaceCount;
+        }
+        sentPatchDue.store (true);
+        wakeWorker();
+    }
+    return true;
+}
+
+void MIDIProcessor::followSentPatch()
+{
+    std::array<uint8_t, 4096> next;
+    uint32_t replaceCount;
+    {
+        const std::lock_guard<std::mutex> pl (sentPatchLock);
+        next = sentPatch;
+        replaceCount = sentPatchReplaceCount;
+    }
+    const uint32_t sentCrc = readU32At (next.data(), 4);
+
+    // Knob moves and automation refused while the patch goes out reach the synthesizer after
+    // it, on top of it.
+    for (const auto& held : heldRecords)
+        applyParameterRecord (next.data(), held.second.record.data());
+
+    auto& settings = getPluginSettings();
+    const bool taken = settings.withCurrentEditBuffer ([&] (uint8_t* editBuffer)
+    {
+        // A preset chosen since: the synthesizer gets that preset after the patch.
+        if (settings.getEditBufferReplaceCount() != replaceCount)
+            return false;
+        std::copy (next.begin(), next.end(), editBuffer);
+        return true;
+    });
+    if (! taken)
+        return;
+
+    // An answer for the edit buffer asked before the send holds the patch the synthesizer
+    // played before it.
+    if (editsAreLogged())
+        editLog.addPatch (next.data());
+    lastSentPatchCrc.store (sentCrc);
+    statusResendCount = 0;
+    requestRefresh();
+}
+
 void MIDIProcessor::storePatchInCurrentPreset (const uint8_t* patch)
 {
     if (patch == nullptr)
@@ -325,9 +386,12 @@ void MIDIProcessor::processPending()
     if (! output)
         slot.discardIf ((int) RequestKind::requestStatus);
 
-    // Before the slot: the name was typed before anything waiting there was asked for.
+    // Before the slot: the name was typed, and the patch sent, before anything waiting there
+    // was asked for.
     if (renameDue.exchange (false))
         renameWaitingPreset();
+    if (sentPatchDue.exchange (false))
+        followSentPatch();
 
     RequestSlot::Taken taken;
     if (slot.isPending() && slot.take (taken, requestData, output))
@@ -782,6 +846,7 @@ void MIDIProcessor::resetProtocolState()
     editorSettingsDue = false;
     editBufferSendDue = false;
     renameDue = false;
+    sentPatchDue = false;
     panelRecordsInFlight = 0;
     lastScreenshotTime = 0;
     screenshotOutstanding = false;
