@@ -132,6 +132,81 @@ void MIDIProcessor::sendEditBufferWhenPossible() noexcept
     wakeWorker();
 }
 
+void MIDIProcessor::renamePresetWhenPossible (int presetIndex, const char* chars) noexcept
+{
+    if (chars == nullptr || presetIndex < 0 || presetIndex >= PluginSettings::numPresets)
+        return;
+    {
+        const std::lock_guard<std::mutex> sl (waitingNameLock);
+        std::copy (chars, chars + waitingName.size() - 1, waitingName.begin());
+        waitingName.back() = 0;
+        waitingNamePreset = presetIndex;
+    }
+    renameDue.store (true);
+    wakeWorker();
+}
+
+bool MIDIProcessor::sendPatchToLocation (const uint8_t* stream, size_t length, int location, const uint8_t* patch)
+{
+    // Under the send lock: a program change the worker sends goes out wholly before or after
+    // this, and the number it plays is stored before it goes.
+    const juce::ScopedLock sl (getSendLock());
+    const bool playing = location == currentPatchNumber.load() && outputOpened.load();
+    const uint32_t replaceCount = getPluginSettings().getEditBufferReplaceCount();
+
+    if (sendSysExStream (stream, length, 0) == 0)
+        return false;
+
+    if (playing)
+    {
+        {
+            const std::lock_guard<std::mutex> pl (sentPatchLock);
+            std::copy (patch, patch + sentPatch.size(), sentPatch.begin());
+            sentPatchReplaceCount = replaceCount;
+        }
+        sentPatchDue.store (true);
+        wakeWorker();
+    }
+    return true;
+}
+
+void MIDIProcessor::followSentPatch()
+{
+    std::array<uint8_t, 4096> next;
+    uint32_t replaceCount;
+    {
+        const std::lock_guard<std::mutex> pl (sentPatchLock);
+        next = sentPatch;
+        replaceCount = sentPatchReplaceCount;
+    }
+    const uint32_t sentCrc = readU32At (next.data(), 4);
+
+    // Knob moves and automation refused while the patch goes out reach the synthesizer after
+    // it, on top of it.
+    for (const auto& held : heldRecords)
+        applyParameterRecord (next.data(), held.second.record.data());
+
+    auto& settings = getPluginSettings();
+    const bool taken = settings.withCurrentEditBuffer ([&] (uint8_t* editBuffer)
+    {
+        // A preset chosen since: the synthesizer gets that preset after the patch.
+        if (settings.getEditBufferReplaceCount() != replaceCount)
+            return false;
+        std::copy (next.begin(), next.end(), editBuffer);
+        return true;
+    });
+    if (! taken)
+        return;
+
+    // An answer for the edit buffer asked before the send holds the patch the synthesizer
+    // played before it.
+    if (editsAreLogged())
+        editLog.addPatch (next.data());
+    lastSentPatchCrc.store (sentCrc);
+    statusResendCount = 0;
+    requestRefresh();
+}
+
 void MIDIProcessor::storePatchInCurrentPreset (const uint8_t* patch)
 {
     if (patch == nullptr)
@@ -311,6 +386,13 @@ void MIDIProcessor::processPending()
     if (! output)
         slot.discardIf ((int) RequestKind::requestStatus);
 
+    // Before the slot: the name was typed, and the patch sent, before anything waiting there
+    // was asked for.
+    if (renameDue.exchange (false))
+        renameWaitingPreset();
+    if (sentPatchDue.exchange (false))
+        followSentPatch();
+
     RequestSlot::Taken taken;
     if (slot.isPending() && slot.take (taken, requestData, output))
     {
@@ -383,7 +465,7 @@ void MIDIProcessor::runRequest (const RequestSlot::Taken& taken)
             break;
 
         case (int) RequestKind::renamePreset:
-            renameCurrentPreset();
+            renamePreset (getPluginSettings().getCurrentPresetIndex(), reinterpret_cast<const char*> (requestData.data()));
             break;
 
         default:
@@ -438,15 +520,27 @@ void MIDIProcessor::uploadBulk()
     }
 }
 
-void MIDIProcessor::renameCurrentPreset()
+void MIDIProcessor::renamePreset (int presetIndex, const char* chars)
 {
-    if (editsAreLogged())
-        editLog.addName (reinterpret_cast<const char*> (requestData.data()));
     auto& settings = getPluginSettings();
-    settings.setCurrentPresetNameChars (reinterpret_cast<const char*> (requestData.data()));
+    settings.setPresetNameChars (presetIndex, chars);
+    if (editsAreLogged())
+        editLog.addName (chars);
     settings.getEditBuffer (patchBuffer.data());
     // The rename has just re-stamped the edit buffer: its header holds the checksum.
     lastSentPatchCrc.store (readU32At (patchBuffer.data(), 4));
+}
+
+void MIDIProcessor::renameWaitingPreset()
+{
+    std::array<char, 17> name;
+    int presetIndex;
+    {
+        const std::lock_guard<std::mutex> sl (waitingNameLock);
+        name = waitingName;
+        presetIndex = waitingNamePreset;
+    }
+    renamePreset (presetIndex, name.data());
 }
 
 void MIDIProcessor::run()
@@ -751,6 +845,8 @@ void MIDIProcessor::resetProtocolState()
     refreshPending = false;
     editorSettingsDue = false;
     editBufferSendDue = false;
+    renameDue = false;
+    sentPatchDue = false;
     panelRecordsInFlight = 0;
     lastScreenshotTime = 0;
     screenshotOutstanding = false;

@@ -70,6 +70,20 @@ public:
     void sendEditBufferWhenPossible() noexcept;
     bool isEditBufferSendDue() const noexcept { return editBufferSendDue.load(); }
 
+    // Any thread, never refused, and waits at most for a 17-byte copy: preset `presetIndex` takes the
+    // name (a 16-character name buffer and its terminator) on the worker's next pass, stored
+    // preset and edit buffer alike, as a rename through the slot does. A name typed as the
+    // editor closes must not meet a busy slot. Only the latest name waiting counts.
+    void renamePresetWhenPossible (int presetIndex, const char* chars) noexcept;
+    bool isRenameDue() const noexcept { return renameDue.load(); }
+
+    // Message thread: one patch record sent to the synthesizer's Preset RAM location
+    // `location`, packed by the caller as `stream`. When the location is the program playing
+    // (as the link's own edit-buffer send is), the synthesizer plays that patch from then on,
+    // and the edit buffer follows it as it follows a "Request": the stored preset stays, and the
+    // status check no longer sends the old edit buffer back over it. False when refused as busy.
+    bool sendPatchToLocation (const uint8_t* stream, size_t length, int location, const uint8_t* patch);
+
     int servicePass();
     void processPending();
     void run() override;
@@ -165,7 +179,10 @@ protected:
     void sendEditBufferOrDefer();
     uint32_t currentEditBufferCrc();
     void uploadBulk();
-    void renameCurrentPreset();
+    void renamePreset (int presetIndex, const char* chars);
+    void renameWaitingPreset();
+    // Worker: the edit buffer takes the patch sendPatchToLocation sent to the program playing.
+    void followSentPatch();
     // Hands the parsed reply to its page by deliveryKind (message thread, delivery pending).
     void handOverDelivery (LinkEditorView& editor, const ReplyIntake::Delivery& delivery);
     // The share of this link's transfer that has gone out, on status line 1, and "sent" at its
@@ -213,6 +230,19 @@ protected:
     };
     std::map<int, HeldRecord> heldRecords;
     std::atomic<size_t> heldCount { 0 };
+
+    // The name handed over by renamePresetWhenPossible, for the worker.
+    std::mutex waitingNameLock;
+    std::array<char, 17> waitingName {};
+    int waitingNamePreset = -1;
+    std::atomic<bool> renameDue { false };
+
+    // The patch sendPatchToLocation sent to the program playing, and how often the edit buffer
+    // had been replaced whole then, for the worker.
+    std::mutex sentPatchLock;
+    std::array<uint8_t, 4096> sentPatch {};
+    uint32_t sentPatchReplaceCount = 0;
+    std::atomic<bool> sentPatchDue { false };
 
     // Per link: two instances in one host must not share screenshot or poll timing.
     uint32_t lastScreenshotTime = 0;

@@ -7,9 +7,14 @@
 
 void PatchEditLog::add (Kind kind, const uint8_t* bytes, size_t length)
 {
-    Entry entry { next++, kind, {} };
+    Entry entry { next++, kind, {}, {} };
     std::copy (bytes, bytes + std::min (length, entry.bytes.size()), entry.bytes.begin());
-    entries.push_back (entry);
+    push (std::move (entry));
+}
+
+void PatchEditLog::push (Entry&& entry)
+{
+    entries.push_back (std::move (entry));
     if (entries.size() > capacity)
         entries.pop_front();
 }
@@ -27,6 +32,11 @@ void PatchEditLog::addName (const char* sixteenChars)
     add (Kind::name, reinterpret_cast<const uint8_t*> (sixteenChars), 16);
 }
 
+void PatchEditLog::addPatch (const uint8_t* record)
+{
+    push ({ next++, Kind::patch, {}, std::vector<uint8_t> (record, record + patchRecordSize) });
+}
+
 bool PatchEditLog::applySince (uint64_t from, uint8_t* patch) const
 {
     // Edits were made from `from` on; the first kept one must be no later, or some are lost.
@@ -41,6 +51,7 @@ bool PatchEditLog::applySince (uint64_t from, uint8_t* patch) const
         {
             case Kind::parameter:   applyParameterRecord (patch, e.bytes.data()); break;
             case Kind::objectReset: resetObjectFields (patch, e.bytes[0]); break;
+            case Kind::patch:       std::copy (e.patch.begin(), e.patch.end(), patch); break;
             case Kind::name:
             {
                 char chars[17] {};

@@ -4,9 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 // The edits made to the edit buffer while the synthesizer's patch is on its way to it: knob
-// moves and host automation, page resets and renames, in the order they were made. The
+// moves and host automation, page resets, renames and whole patches the synthesizer was sent
+// to play, in the order they were made. The
 // synthesizer made its answer before it received these edits, and applied them after, so the
 // arriving patch with these edits on top is what it now holds. Worker thread only.
 class PatchEditLog
@@ -23,6 +25,7 @@ public:
     void addParameter (const uint8_t* nrpnRecord);
     void addObjectReset (int object);
     void addName (const char* sixteenChars);
+    void addPatch (const uint8_t* record);
 
     // The edits from `from` on, applied in order to the patch (re-stamped). False, with the
     // patch untouched, when some of them are no longer kept.
@@ -34,16 +37,18 @@ public:
     size_t size() const noexcept { return entries.size(); }
 
 private:
-    enum class Kind : uint8_t { parameter, objectReset, name };
+    enum class Kind : uint8_t { parameter, objectReset, name, patch };
 
     struct Entry
     {
         uint64_t mark;
         Kind kind;
         std::array<uint8_t, 16> bytes;
+        std::vector<uint8_t> patch; // a whole record, for Kind::patch only
     };
 
     void add (Kind kind, const uint8_t* bytes, size_t length);
+    void push (Entry&& entry);
 
     std::deque<Entry> entries;
     uint64_t next = 1;

@@ -388,15 +388,14 @@ void MainComponent::copyPreset (bool store)
 
 void MainComponent::sendRename (const juce::String& text)
 {
-    auto& store = settings();
-    if (! EditPageRules::renameChangesName (text, store.getPresetName (store.getCurrentPresetIndex())))
+    if (! EditPageRules::renameChangesName (text, settings().getPresetName (renamedPreset)))
         return;
 
+    // Never refused: the field closes with this, and a name refused as busy would be gone
+    // (and as the editor closes there is nobody left to tell).
     const auto chars = EditPageRules::renameChars (text);
-    if (link().queueRequest (RequestKind::renamePreset, reinterpret_cast<const uint8_t*> (chars.data()), (int) chars.size()))
-        lastPostedRename = text;
-    else
-        showRefusal();
+    link().renamePresetWhenPossible (renamedPreset, chars.data());
+    lastPostedRename = text;
 }
 
 void MainComponent::endRename()
@@ -566,7 +565,9 @@ void MainComponent::buttonClicked (juce::Button* button)
             renaming = true;
             presetBox.setEditableText (true);
             auto& store = settings();
-            presetBox.setText (store.getPresetName (store.getCurrentPresetIndex()).trimEnd(), juce::dontSendNotification);
+            // The name is for this preset, even if the host chooses another while it is typed.
+            renamedPreset = store.getCurrentPresetIndex();
+            presetBox.setText (store.getPresetName (renamedPreset).trimEnd(), juce::dontSendNotification);
             if (auto* label = presetBoxLabel())
                 label->addListener (this);
             presetBox.showEditor();

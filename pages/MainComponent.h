@@ -163,6 +163,7 @@ private:
     juce::TextButton resetPageButton { "reset page" }, resetButton { "reset" };
     juce::ComboBox presetBox;
     bool renaming = false;
+    int renamedPreset = 0;
     int renameClosedByPress = -1; // the mouse press on "rename" that closed the name field
     std::array<juce::Slider, 4> controllerSliders;
 

@@ -619,7 +619,11 @@ void PatchPatternSequence::sendCurrentItem (int destination)
     const auto header = LibrarianTransfer::sendHeaderFor (librarianMode, false, destination);
     auto& link = owner.getMidiProcessor();
     const auto stream = LibrarianTransfer::packSend (header, slots.slot (kind, item), link.modelByte, link.midiChannel);
-    link.sendSysExStream (stream.data(), stream.size(), 0);
+    // A patch for the program playing is played at once: the Edit page follows it.
+    if (kind == RecordKind::patch)
+        link.sendPatchToLocation (stream.data(), stream.size(), destination, slots.slot (kind, item));
+    else
+        link.sendSysExStream (stream.data(), stream.size(), 0);
 }
 
 void PatchPatternSequence::sendBank (int destination)

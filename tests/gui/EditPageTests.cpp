@@ -325,7 +325,7 @@ TEST_F (EditPage, RenameModeAndRenames)
         type (name);
         click (page->getRenameButton());
         EXPECT_FALSE (page->isRenaming());
-        const bool posted = h.link.isRequestPending();
+        const bool posted = h.link.isRenameDue();
         settleAndTick();
         return posted;
     };
@@ -1263,12 +1263,6 @@ TEST_F (EditPage, RefusedRequestsShowThePresetInUseAndSayWhy)
         { "preset box", [this] { page->getPresetBox().setSelectedId (6, juce::sendNotificationSync); } },
         { "Send", [this] { click (page->getSendButton()); } },
         { "reset page", [this] { click (page->getResetPageButton()); } },
-        { "rename", [this]
-          {
-              click (page->getRenameButton());
-              type ("Busy Name");
-              click (page->getRenameButton());
-          } },
     };
     for (auto& c : cases)
     {
@@ -1281,7 +1275,6 @@ TEST_F (EditPage, RefusedRequestsShowThePresetInUseAndSayWhy)
         settleAndTick();
         EXPECT_EQ (h.processor->pluginSettings.getCurrentPresetIndex(), 0) << c.what;
     }
-    EXPECT_NE (h.processor->pluginSettings.getPresetName (0).trimEnd(), "Busy Name");
 
     control (2).getKnob()->setValue (1234.0, juce::sendNotificationSync);
     settleAndTick();
