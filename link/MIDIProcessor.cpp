@@ -440,11 +440,15 @@ void MIDIProcessor::runRequest (const RequestSlot::Taken& taken)
 
         case (int) RequestKind::programChange:
             // A program change carries 7 bits, and the number becomes a SysEx header byte of
-            // every later patch send: keep only what the synthesizer was told. The synthesizer
-            // then plays that program's patch, which the link asks for for the edit buffer.
-            currentPatchNumber.store (byte & 0x7F);
+            // every later patch send: keep only what the synthesizer was told. A change refused
+            // as busy leaves it playing the program it played, and the edit buffer must not go
+            // to the slot of one it never chose. The synthesizer then plays that program's
+            // patch, which the link asks for for the edit buffer.
             if (! sendProgramChange (byte & 0x7F))
+            {
+                currentPatchNumber.store (byte & 0x7F);
                 askSynth ("get patch cmd", SysExCommand::getPatch, 0, route);
+            }
             break;
 
         case (int) RequestKind::resetPage:

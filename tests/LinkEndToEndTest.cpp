@@ -990,6 +990,35 @@ TEST_F (LinkEndToEnd, AnEditorClosedInsideADeliveryIsNeverCalledAgain)
     EXPECT_EQ (closing.callsAfterClose, 0);
 }
 
+// Another instance in the same host is restoring a bulk backup when this link comes to send a
+// program change: the change is refused, so the synth still plays the program it played, and the
+// edit buffer must go on reaching that one, not overwrite the slot of a program it never chose.
+TEST_F (LinkEndToEnd, AProgramChangeRefusedAsBusyLeavesTheProgramTheEditBufferGoesTo)
+{
+    ASSERT_TRUE (h.request (RequestKind::programChange, { 4 }));
+    ASSERT_EQ (h.sim.currentProgram(), 4);
+
+    LinkHarness other;
+    other.connect();
+    other.clock.set (h.clock.nowMs());
+    const auto image = noise (3145728, 3145728, 0x7F);
+    ASSERT_TRUE (other.link.queueRequest (RequestKind::uploadBulk, image.data(), (int) image.size()));
+    other.pass();
+    ASSERT_TRUE (other.link.isSendingTransfer());
+
+    ASSERT_TRUE (h.link.queueRequestWithByte (RequestKind::programChange, 2));
+    h.pass();
+    EXPECT_EQ (h.sim.currentProgram(), 4);
+    EXPECT_EQ (h.link.currentPatchNumber.load(), 4);
+
+    other.settle();
+    h.clock.set (other.clock.nowMs());
+    const auto transfers = h.sim.receivedTransfers().size();
+    ASSERT_TRUE (h.request (RequestKind::sendEditBuffer));
+    ASSERT_EQ (h.sim.receivedTransfers().size(), transfers + 1);
+    EXPECT_EQ (h.sim.receivedTransfers().back().x2, 4);
+}
+
 TEST_F (LinkEndToEnd, AProgramNumberAbove127StaysSevenBitsInEveryPacket)
 {
     ASSERT_TRUE (h.request (RequestKind::programChange, { 0x85 }));
