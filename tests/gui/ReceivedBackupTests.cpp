@@ -208,7 +208,7 @@ TEST_F (ReceivedBackupTest, ClosingTheStandaloneAsksFirstWhileAKeptBackupIsUnsav
     press (&Firmware::getRequestBulkButton);
     EXPECT_EQ (closeQuestion(), "The received bulk data is not saved. Quit anyway? It is lost unless saved first.");
     press (&Firmware::getRequestSetupButton);
-    EXPECT_EQ (closeQuestion(), "The received bulk data and setup data is not saved. Quit anyway? It is lost unless saved first.");
+    EXPECT_EQ (closeQuestion(), "The received bulk data and setup data are not saved. Quit anyway? They are lost unless saved first.");
 
     // Once saved it is in a file: nothing to ask about it.
     dialogs->answers.push_back (temp.dir.getChildFile ("all.dat"));
