@@ -64,6 +64,10 @@ TEST_F (LinkThreadsOnTestPorts, WritesFromTwoInputThreadsNeverInterleave)
         ASSERT_GT (n, previous);
         previous = n;
     }
+    // One thread's messages alone never fill the FIFO, so each thread's first one arrives
+    // however the threads are scheduled: without it the checks above would hold vacuously.
+    EXPECT_GE (last[0], 0);
+    EXPECT_GE (last[1], 0);
 }
 
 TEST_F (LinkThreadsOnTestPorts, AnImmediateSendFromAnotherInstanceNeverShortensAPacedWindow)
