@@ -439,17 +439,25 @@ void MIDIProcessor::runRequest (const RequestSlot::Taken& taken)
         case (int) RequestKind::requestSequenceBank: askSynth ("get sequence bank cmd", SysExCommand::getSequenceBank, byte, route); break;
 
         case (int) RequestKind::programChange:
+        {
             // A program change carries 7 bits, and the number becomes a SysEx header byte of
             // every later patch send: keep only what the synthesizer was told. A change refused
             // as busy leaves it playing the program it played, and the edit buffer must not go
-            // to the slot of one it never chose. The synthesizer then plays that program's
-            // patch, which the link asks for for the edit buffer.
-            if (! sendProgramChange (byte & 0x7F))
+            // to the slot of one it never chose. The number changes under the send lock with
+            // the change itself, since a librarian send to the program playing reads it there.
+            // The synthesizer then plays that program's patch, which the link asks for for the
+            // edit buffer.
+            bool changed;
             {
-                currentPatchNumber.store (byte & 0x7F);
-                askSynth ("get patch cmd", SysExCommand::getPatch, 0, route);
+                const juce::ScopedLock sl (getSendLock());
+                changed = ! sendProgramChange (byte & 0x7F);
+                if (changed)
+                    currentPatchNumber.store (byte & 0x7F);
             }
+            if (changed)
+                askSynth ("get patch cmd", SysExCommand::getPatch, 0, route);
             break;
+        }
 
         case (int) RequestKind::resetPage:
             if (editsAreLogged())
