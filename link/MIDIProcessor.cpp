@@ -572,44 +572,6 @@ void MIDIProcessor::pollScreenshot (int t)
 //==============================================================================
 // Timer (message thread)
 
-void MIDIProcessor::showSendProgress()
-{
-    const auto window = getTransferWindow();
-    const uint32_t now = clock.nowMs();
-
-    if (window.covers (now))
-    {
-        // The light stays on for the whole transfer, not only while packets are handed over.
-        sysExOutActivity = 1;
-        const uint32_t length = window.until - window.from;
-        if (length < sendProgressShownFromMs)
-            return;
-        const int percent = (int) ((uint64_t) (now - window.from) * 100 / length);
-        // Shown again before the traffic line fades: on a slow link a share can take seconds.
-        if (percent != shownSendPercent || now - shownSendPercentAt >= sendProgressRepeatMs)
-        {
-            shownSendPercent = percent;
-            shownSendPercentAt = now;
-            setStatusText ("Sending SysEx data... " + juce::String (percent) + "%", 1);
-        }
-        return;
-    }
-
-    if (shownSendPercent >= 0)
-    {
-        shownSendPercent = -1;
-        setStatusText ("SysEx data sent", 1);
-    }
-}
-
-void MIDIProcessor::handOverDelivery (LinkEditorView& editor, const ReplyIntake::Delivery& delivery)
-{
-    // Only to the editor whose page asked; the data goes without its closing checksum.
-    if (delivery.session != editorSession.load() || delivery.data.size() < 4)
-        return;
-    editor.deliver (delivery.kind, delivery.data.data(), delivery.data.size() - 4, delivery.slot);
-}
-
 void MIDIProcessor::timerCallback()
 {
     if (threadAndTimerRunning)
@@ -619,70 +581,7 @@ void MIDIProcessor::timerCallback()
         for (int i = 0; i < n; i += 4)
             updateHostParameter (timerScratch.data() + i);
 
-    // The editor is read again before every call: a page may run a modal loop (a save
-    // dialog for a delivery), and the host may close the editor inside it. A detached
-    // editor is never called again in this tick.
-    auto view = [this]() -> LinkEditorView*
-    {
-        auto* editor = getEditor();
-        return editor != nullptr && editor->hasPages() ? editor : nullptr;
-    };
-
-    if (getEditor() == nullptr && deliveryPending.load())
-    {
-        // What was parsed for an editor that has closed goes nowhere.
-        intake.dropDeliveries();
-    }
-
-    if (view() != nullptr)
-    {
-        if (editorSettingsDue.exchange (false))
-            view()->loadSettings();
-
-        // The reload reads the edit buffer as it is now. It waits while panel edits are still
-        // on their way to the edit buffer: read before them, it would put their knobs back.
-        if (auto* e = view(); e != nullptr && refreshPending.load() && panelRecordsInFlight.load() <= 0)
-        {
-            e->loadControlsFromPatch();
-            refreshPending.store (false);
-        }
-
-        if (auto* e = view())
-            e->refreshIfChanged();
-
-        for (int line = 0; line < 4; ++line)
-        {
-            juce::String text;
-            if (auto* e = view(); e != nullptr && takeUnshownStatusText (line, text))
-                e->showTraffic (line, text);
-        }
-
-        if (auto* e = view())
-        {
-            e->setRequestPendingLed (slot.isPending());
-            showSendProgress();
-
-            if (midiInActivity.exchange (0))   e->flashMidiInLed();
-            if (midiOutActivity.exchange (0))  e->flashMidiOutLed();
-            if (sysExOutActivity.exchange (0)) e->flashSysExOutLed();
-            if (sysExInActivity.exchange (0))  e->flashSysExInLed();
-
-            e->tickIndicators();
-        }
-
-        if (deliveryPending.load())
-        {
-            // Everything parsed since the last tick, in the order it came; a page may take its
-            // time over one (it never runs a modal loop here), and the worker goes on meanwhile.
-            const auto ready = intake.takeDeliveries();
-            for (const auto& d : ready)
-                if (auto* e = view())
-                    handOverDelivery (*e, d);
-        }
-
-        if (auto* e = view())
-            e->updateValueDisplay();
-    }
+    editorFeed.tick();
 
     const uint32_t now = clock.nowMs();
     if (now - lastStatusPollTime > 1000)
@@ -730,8 +629,7 @@ void MIDIProcessor::resetProtocolState()
     screenshotOutstanding = false;
     lastSynthInputTime = 0;
     lastStatusPollTime = 0;
-    shownSendPercent = -1;
-    shownSendPercentAt = 0;
+    editorFeed.reset();
 }
 
 void MIDIProcessor::loadSettings()

@@ -2,6 +2,7 @@
 
 #include "MIDITransceiver.h"
 #include "AwaitedReplies.h"
+#include "EditorFeed.h"
 #include "LinkEditorView.h"
 #include "PendingEdits.h"
 #include "ReplyIntake.h"
@@ -11,8 +12,6 @@
 
 #include <array>
 #include <atomic>
-#include <map>
-#include <mutex>
 
 class KelvoEditPluginAudioProcessor;
 class PluginSettings;
@@ -23,7 +22,8 @@ class PluginSettings;
 // Threads: the worker runs servicePass (FIFO drains, the slot, reply parsing, screenshot
 // requests) and never touches editor objects; it learns whether an editor is open and which
 // tab it shows only from the atomics that attachEditor, setShownTab and detachEditor publish.
-// The timer runs on the message thread and is the only caller of the LinkEditorView.
+// The timer runs on the message thread and is, through its EditorFeed, the only caller of the
+// LinkEditorView.
 class MIDIProcessor : public MIDITransceiver,
                       public juce::Timer
 {
@@ -174,11 +174,6 @@ protected:
     void sendEditBufferOrDefer();
     uint32_t currentEditBufferCrc();
     void uploadBulk();
-    // Hands the parsed reply to its page by deliveryKind (message thread, delivery pending).
-    void handOverDelivery (LinkEditorView& editor, const ReplyIntake::Delivery& delivery);
-    // The share of this link's transfer that has gone out, on status line 1, and "sent" at its
-    // end; keeps the SysEx-out light on meanwhile (message thread).
-    void showSendProgress();
 
     KelvoEditPluginAudioProcessor& ownerProcessor;
     LinkEditorView* editorView = nullptr;
@@ -226,11 +221,9 @@ protected:
     uint32_t lastSynthInputTime = 0;
     uint32_t lastStatusPollTime = 0;
 
-
-    // The last share shown by showSendProgress, -1 when none is shown, and when it was shown
-    // (message thread).
-    int shownSendPercent = -1;
-    uint32_t shownSendPercentAt = 0;
+    // What the timer hands an open editor on each tick.
+    friend class EditorFeed;
+    EditorFeed editorFeed { *this };
 
     JUCE_DECLARE_NON_COPYABLE (MIDIProcessor)
 };
