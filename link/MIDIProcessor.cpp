@@ -134,16 +134,7 @@ void MIDIProcessor::sendEditBufferWhenPossible() noexcept
 
 void MIDIProcessor::renamePresetWhenPossible (int presetIndex, const char* chars) noexcept
 {
-    if (chars == nullptr || presetIndex < 0 || presetIndex >= PluginSettings::numPresets)
-        return;
-    {
-        const std::lock_guard<std::mutex> sl (waitingNameLock);
-        std::copy (chars, chars + waitingName.size() - 1, waitingName.begin());
-        waitingName.back() = 0;
-        waitingNamePreset = presetIndex;
-    }
-    renameDue.store (true);
-    wakeWorker();
+    pendingEdits.handOverName (presetIndex, chars);
 }
 
 bool MIDIProcessor::sendPatchToLocation (const uint8_t* stream, size_t length, int location, const uint8_t* patch)
@@ -158,53 +149,8 @@ bool MIDIProcessor::sendPatchToLocation (const uint8_t* stream, size_t length, i
         return false;
 
     if (playing)
-    {
-        {
-            const std::lock_guard<std::mutex> pl (sentPatchLock);
-            std::copy (patch, patch + sentPatch.size(), sentPatch.begin());
-            sentPatchReplaceCount = replaceCount;
-        }
-        sentPatchDue.store (true);
-        wakeWorker();
-    }
+        pendingEdits.handOverSentPatch (patch, replaceCount);
     return true;
-}
-
-void MIDIProcessor::followSentPatch()
-{
-    std::array<uint8_t, 4096> next;
-    uint32_t replaceCount;
-    {
-        const std::lock_guard<std::mutex> pl (sentPatchLock);
-        next = sentPatch;
-        replaceCount = sentPatchReplaceCount;
-    }
-    const uint32_t sentCrc = readU32At (next.data(), 4);
-
-    // Knob moves and automation refused while the patch goes out reach the synthesizer after
-    // it, on top of it.
-    for (const auto& held : heldRecords)
-        applyParameterRecord (next.data(), held.second.record.data());
-
-    auto& settings = getPluginSettings();
-    const bool taken = settings.withCurrentEditBuffer ([&] (uint8_t* editBuffer)
-    {
-        // A preset chosen since: the synthesizer gets that preset after the patch.
-        if (settings.getEditBufferReplaceCount() != replaceCount)
-            return false;
-        std::copy (next.begin(), next.end(), editBuffer);
-        return true;
-    });
-    if (! taken)
-        return;
-
-    // An answer for the edit buffer asked before the send holds the patch the synthesizer
-    // played before it.
-    if (editsAreLogged())
-        editLog.addPatch (next.data());
-    lastSentPatchCrc.store (sentCrc);
-    statusResendCount = 0;
-    requestRefresh();
 }
 
 void MIDIProcessor::storePatchInCurrentPreset (const uint8_t* patch)
@@ -310,7 +256,7 @@ int MIDIProcessor::servicePass()
         if (const char* text = AwaitedReplies::lapsedText (lapsed))
             setStatusText (text, 0);
         publishAwaited();
-        forgetUnneededEdits();
+        pendingEdits.forgetUnneededEdits();
     }
 
     if (isEditorOpen())
@@ -323,7 +269,7 @@ int MIDIProcessor::servicePass()
     const bool reloadWaiting = PanelRefreshFlags::turnOver (refreshRequested, recheckModified, refreshPending,
                                                              [this] { getPluginSettings().updateModifiedFlag(); });
     // Held knob moves go as soon as the transfer in their way is out.
-    if (! heldRecords.empty())
+    if (pendingEdits.hasHeldRecords())
         return 10;
     // Only an open editor's timer hands a pending reload over; without one, coming back every
     // 10 ms would spin the worker for as long as the host keeps the editor closed.
@@ -348,14 +294,14 @@ void MIDIProcessor::processPending()
 {
     uint8_t* scratch = fifoScratch.get();
 
-    sendHeldParameterRecords();
+    pendingEdits.sendHeldParameterRecords();
 
     if (const int n = uiParameterFifo.readRecords (scratch + panelArea, 4); n > 0)
     {
         parameterFromPanel = true;
         for (int i = 0; i < n; i += 4)
         {
-            sendParameterRecord (scratch + panelArea + i, 1);
+            pendingEdits.sendParameterRecord (scratch + panelArea + i, 1);
             applyParameterToPatch (scratch + panelArea + i);
         }
         parameterFromPanel = false;
@@ -367,7 +313,7 @@ void MIDIProcessor::processPending()
     {
         for (int i = 0; i < n; i += 4)
         {
-            sendParameterRecord (scratch + hostParameterArea + i, 12);
+            pendingEdits.sendParameterRecord (scratch + hostParameterArea + i, 12);
             applyParameterToPatch (scratch + hostParameterArea + i);
         }
     }
@@ -388,10 +334,7 @@ void MIDIProcessor::processPending()
 
     // Before the slot: the name was typed, and the patch sent, before anything waiting there
     // was asked for.
-    if (renameDue.exchange (false))
-        renameWaitingPreset();
-    if (sentPatchDue.exchange (false))
-        followSentPatch();
+    pendingEdits.applyHandOvers();
 
     RequestSlot::Taken taken;
     if (slot.isPending() && slot.take (taken, requestData, output))
@@ -460,8 +403,7 @@ void MIDIProcessor::runRequest (const RequestSlot::Taken& taken)
         }
 
         case (int) RequestKind::resetPage:
-            if (editsAreLogged())
-                editLog.addObjectReset (requestData[0]);
+            pendingEdits.logObjectReset (requestData[0]);
             resetPage (requestData.data());
             recheckModified.store (true);
             refreshRequested.store (true);
@@ -477,7 +419,7 @@ void MIDIProcessor::runRequest (const RequestSlot::Taken& taken)
             break;
 
         case (int) RequestKind::renamePreset:
-            renamePreset (getPluginSettings().getCurrentPresetIndex(), reinterpret_cast<const char*> (requestData.data()));
+            pendingEdits.renamePreset (getPluginSettings().getCurrentPresetIndex(), reinterpret_cast<const char*> (requestData.data()));
             break;
 
         default:
@@ -532,29 +474,6 @@ void MIDIProcessor::uploadBulk()
     }
 }
 
-void MIDIProcessor::renamePreset (int presetIndex, const char* chars)
-{
-    auto& settings = getPluginSettings();
-    settings.setPresetNameChars (presetIndex, chars);
-    if (editsAreLogged())
-        editLog.addName (chars);
-    settings.getEditBuffer (patchBuffer.data());
-    // The rename has just re-stamped the edit buffer: its header holds the checksum.
-    lastSentPatchCrc.store (readU32At (patchBuffer.data(), 4));
-}
-
-void MIDIProcessor::renameWaitingPreset()
-{
-    std::array<char, 17> name;
-    int presetIndex;
-    {
-        const std::lock_guard<std::mutex> sl (waitingNameLock);
-        name = waitingName;
-        presetIndex = waitingNamePreset;
-    }
-    renamePreset (presetIndex, name.data());
-}
-
 void MIDIProcessor::run()
 {
     while (! threadShouldExit())
@@ -591,7 +510,7 @@ bool MIDIProcessor::askSynth (const char* logText, SysExCommand command, uint8_t
     // The synthesizer makes its answer before it reads what is sent after this command: the
     // edits from here on go on top of the answer, and a status answer is checked against the
     // edit buffer as it is now.
-    const auto mark = editLog.mark();
+    const auto mark = pendingEdits.markEdits();
     const uint32_t crcNow = command == SysExCommand::statusRequest ? currentEditBufferCrc() : 0;
 
     if (sendCommand (logText, (uint8_t) command, argument))
@@ -617,14 +536,6 @@ void MIDIProcessor::publishAwaited()
     awaitedCount.store (awaited.size());
 }
 
-void MIDIProcessor::forgetUnneededEdits()
-{
-    if (const auto oldest = awaited.oldestEditMark())
-        editLog.dropBefore (*oldest);
-    else
-        editLog.clear();
-}
-
 void MIDIProcessor::transferCompleted()
 {
     // Taken in at once: the receiver keeps one completed transfer, and the next one (a
@@ -637,40 +548,7 @@ void MIDIProcessor::parseReply (uint8_t command, std::vector<uint8_t>& transfer)
 {
     intake.takeIn (command, transfer);
     // Only now: the answer just taken over needed its edits until it had them.
-    forgetUnneededEdits();
-}
-
-void MIDIProcessor::sendParameterRecord (const uint8_t* record, int source)
-{
-    if (editsAreLogged())
-        editLog.addParameter (record);
-
-    const int key = record[0] * 128 + record[1];
-    if (sendNRPN (record, source))
-    {
-        // Refused while a transfer goes out: the edit buffer has it, so the synthesizer must
-        // get it too, as soon as the link is free. Only the latest value counts.
-        heldRecords[key] = { { record[0], record[1], record[2], record[3] }, source };
-    }
-    else
-    {
-        heldRecords.erase (key);
-    }
-    heldCount.store (heldRecords.size());
-}
-
-void MIDIProcessor::sendHeldParameterRecords()
-{
-    if (heldRecords.empty() || isBusyAt (clock.nowMs()))
-        return;
-
-    for (auto it = heldRecords.begin(); it != heldRecords.end();)
-    {
-        if (sendNRPN (it->second.record.data(), it->second.source))
-            break; // busy again: the rest wait
-        it = heldRecords.erase (it);
-    }
-    heldCount.store (heldRecords.size());
+    pendingEdits.forgetUnneededEdits();
 }
 
 void MIDIProcessor::pollScreenshot (int t)
@@ -702,44 +580,6 @@ void MIDIProcessor::pollScreenshot (int t)
 //==============================================================================
 // Timer (message thread)
 
-void MIDIProcessor::showSendProgress()
-{
-    const auto window = getTransferWindow();
-    const uint32_t now = clock.nowMs();
-
-    if (window.covers (now))
-    {
-        // The light stays on for the whole transfer, not only while packets are handed over.
-        sysExOutActivity = 1;
-        const uint32_t length = window.until - window.from;
-        if (length < sendProgressShownFromMs)
-            return;
-        const int percent = (int) ((uint64_t) (now - window.from) * 100 / length);
-        // Shown again before the traffic line fades: on a slow link a share can take seconds.
-        if (percent != shownSendPercent || now - shownSendPercentAt >= sendProgressRepeatMs)
-        {
-            shownSendPercent = percent;
-            shownSendPercentAt = now;
-            setStatusText ("Sending SysEx data... " + juce::String (percent) + "%", 1);
-        }
-        return;
-    }
-
-    if (shownSendPercent >= 0)
-    {
-        shownSendPercent = -1;
-        setStatusText ("SysEx data sent", 1);
-    }
-}
-
-void MIDIProcessor::handOverDelivery (LinkEditorView& editor, const ReplyIntake::Delivery& delivery)
-{
-    // Only to the editor whose page asked; the data goes without its closing checksum.
-    if (delivery.session != editorSession.load() || delivery.data.size() < 4)
-        return;
-    editor.deliver (delivery.kind, delivery.data.data(), delivery.data.size() - 4, delivery.slot);
-}
-
 void MIDIProcessor::timerCallback()
 {
     if (threadAndTimerRunning)
@@ -749,70 +589,7 @@ void MIDIProcessor::timerCallback()
         for (int i = 0; i < n; i += 4)
             updateHostParameter (timerScratch.data() + i);
 
-    // The editor is read again before every call: a page may run a modal loop (a save
-    // dialog for a delivery), and the host may close the editor inside it. A detached
-    // editor is never called again in this tick.
-    auto view = [this]() -> LinkEditorView*
-    {
-        auto* editor = getEditor();
-        return editor != nullptr && editor->hasPages() ? editor : nullptr;
-    };
-
-    if (getEditor() == nullptr && deliveryPending.load())
-    {
-        // What was parsed for an editor that has closed goes nowhere.
-        intake.dropDeliveries();
-    }
-
-    if (view() != nullptr)
-    {
-        if (editorSettingsDue.exchange (false))
-            view()->loadSettings();
-
-        // The reload reads the edit buffer as it is now. It waits while panel edits are still
-        // on their way to the edit buffer: read before them, it would put their knobs back.
-        if (auto* e = view(); e != nullptr && refreshPending.load() && panelRecordsInFlight.load() <= 0)
-        {
-            e->loadControlsFromPatch();
-            refreshPending.store (false);
-        }
-
-        if (auto* e = view())
-            e->refreshIfChanged();
-
-        for (int line = 0; line < 4; ++line)
-        {
-            juce::String text;
-            if (auto* e = view(); e != nullptr && takeUnshownStatusText (line, text))
-                e->showTraffic (line, text);
-        }
-
-        if (auto* e = view())
-        {
-            e->setRequestPendingLed (slot.isPending());
-            showSendProgress();
-
-            if (midiInActivity.exchange (0))   e->flashMidiInLed();
-            if (midiOutActivity.exchange (0))  e->flashMidiOutLed();
-            if (sysExOutActivity.exchange (0)) e->flashSysExOutLed();
-            if (sysExInActivity.exchange (0))  e->flashSysExInLed();
-
-            e->tickIndicators();
-        }
-
-        if (deliveryPending.load())
-        {
-            // Everything parsed since the last tick, in the order it came; a page may take its
-            // time over one (it never runs a modal loop here), and the worker goes on meanwhile.
-            const auto ready = intake.takeDeliveries();
-            for (const auto& d : ready)
-                if (auto* e = view())
-                    handOverDelivery (*e, d);
-        }
-
-        if (auto* e = view())
-            e->updateValueDisplay();
-    }
+    editorFeed.tick();
 
     const uint32_t now = clock.nowMs();
     if (now - lastStatusPollTime > 1000)
@@ -846,9 +623,7 @@ void MIDIProcessor::resetProtocolState()
     intake.dropDeliveries();
     awaited.clear();
     publishAwaited();
-    editLog.clear();
-    heldRecords.clear();
-    heldCount = 0;
+    pendingEdits.clear();
     sessionSeenByWorker = 0;
     currentPatchNumber = 0;
     parameterFromPanel = false;
@@ -857,15 +632,12 @@ void MIDIProcessor::resetProtocolState()
     refreshPending = false;
     editorSettingsDue = false;
     editBufferSendDue = false;
-    renameDue = false;
-    sentPatchDue = false;
     panelRecordsInFlight = 0;
     lastScreenshotTime = 0;
     screenshotOutstanding = false;
     lastSynthInputTime = 0;
     lastStatusPollTime = 0;
-    shownSendPercent = -1;
-    shownSendPercentAt = 0;
+    editorFeed.reset();
 }
 
 void MIDIProcessor::loadSettings()

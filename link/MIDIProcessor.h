@@ -2,8 +2,9 @@
 
 #include "MIDITransceiver.h"
 #include "AwaitedReplies.h"
+#include "EditorFeed.h"
 #include "LinkEditorView.h"
-#include "PatchEditLog.h"
+#include "PendingEdits.h"
 #include "ReplyIntake.h"
 #include "RequestKind.h"
 #include "RequestSlot.h"
@@ -11,8 +12,6 @@
 
 #include <array>
 #include <atomic>
-#include <map>
-#include <mutex>
 
 class KelvoEditPluginAudioProcessor;
 class PluginSettings;
@@ -23,7 +22,8 @@ class PluginSettings;
 // Threads: the worker runs servicePass (FIFO drains, the slot, reply parsing, screenshot
 // requests) and never touches editor objects; it learns whether an editor is open and which
 // tab it shows only from the atomics that attachEditor, setShownTab and detachEditor publish.
-// The timer runs on the message thread and is the only caller of the LinkEditorView.
+// The timer runs on the message thread and is, through its EditorFeed, the only caller of the
+// LinkEditorView.
 class MIDIProcessor : public MIDITransceiver,
                       public juce::Timer
 {
@@ -75,7 +75,7 @@ public:
     // preset and edit buffer alike, as a rename through the slot does. A name typed as the
     // editor closes must not meet a busy slot. Only the latest name waiting counts.
     void renamePresetWhenPossible (int presetIndex, const char* chars) noexcept;
-    bool isRenameDue() const noexcept { return renameDue.load(); }
+    bool isRenameDue() const noexcept { return pendingEdits.isRenameDue(); }
 
     // Message thread: one patch record sent to the synthesizer's Preset RAM location
     // `location`, packed by the caller as `stream`. When the location is the program playing
@@ -129,7 +129,7 @@ public:
     // Requests sent and not yet answered, status polls included (worker's count, for tests).
     size_t getNumAwaitedReplies() const noexcept { return awaitedCount.load(); }
     // Knob moves and automation refused while a transfer went out, waiting to be sent.
-    size_t getNumHeldParameterRecords() const noexcept { return heldCount.load(); }
+    size_t getNumHeldParameterRecords() const noexcept { return pendingEdits.getNumHeldRecords(); }
 
     // Transfers at least this long show their progress.
     static constexpr uint32_t sendProgressShownFromMs = 1000;
@@ -168,26 +168,12 @@ protected:
     bool askSynth (const char* logText, SysExCommand command, uint8_t argument, const ReplyRoute& route);
     // Worker: the awaited requests changed; the flags other threads read follow.
     void publishAwaited();
-    // Worker: knob moves and automation refused as busy, and the edits an awaited answer needs.
-    void sendParameterRecord (const uint8_t* record, int source);
-    void sendHeldParameterRecords();
-    bool editsAreLogged() const noexcept { return awaited.awaits (ReplyDestination::editBuffer); }
-    void forgetUnneededEdits();
     void drainMessages (ByteFifo& fifo, uint8_t* scratch, MessageSource source);
     void sendEditBuffer();
     // A request that edits the edit buffer sends it now, or once an output is open.
     void sendEditBufferOrDefer();
     uint32_t currentEditBufferCrc();
     void uploadBulk();
-    void renamePreset (int presetIndex, const char* chars);
-    void renameWaitingPreset();
-    // Worker: the edit buffer takes the patch sendPatchToLocation sent to the program playing.
-    void followSentPatch();
-    // Hands the parsed reply to its page by deliveryKind (message thread, delivery pending).
-    void handOverDelivery (LinkEditorView& editor, const ReplyIntake::Delivery& delivery);
-    // The share of this link's transfer that has gone out, on status line 1, and "sent" at its
-    // end; keeps the SysEx-out light on meanwhile (message thread).
-    void showSendProgress();
 
     KelvoEditPluginAudioProcessor& ownerProcessor;
     LinkEditorView* editorView = nullptr;
@@ -210,8 +196,6 @@ protected:
     std::atomic<bool> statusAwaited { false };
     std::atomic<bool> librarianReplyAwaited { false };
     std::atomic<size_t> awaitedCount { 0 };
-    // Edits to apply on top of an awaited patch for the edit buffer (worker only).
-    PatchEditLog editLog;
 
     // Each editor opened gets a new session: an answer for a page of an editor that closed
     // lands nowhere, not on a page of the next editor.
@@ -222,27 +206,10 @@ protected:
     friend class ReplyIntake;
     ReplyIntake intake { *this };
 
-    // Latest refused record of each parameter, sent once the link is free (worker only).
-    struct HeldRecord
-    {
-        std::array<uint8_t, 4> record;
-        int source;
-    };
-    std::map<int, HeldRecord> heldRecords;
-    std::atomic<size_t> heldCount { 0 };
-
-    // The name handed over by renamePresetWhenPossible, for the worker.
-    std::mutex waitingNameLock;
-    std::array<char, 17> waitingName {};
-    int waitingNamePreset = -1;
-    std::atomic<bool> renameDue { false };
-
-    // The patch sendPatchToLocation sent to the program playing, and how often the edit buffer
-    // had been replaced whole then, for the worker.
-    std::mutex sentPatchLock;
-    std::array<uint8_t, 4096> sentPatch {};
-    uint32_t sentPatchReplaceCount = 0;
-    std::atomic<bool> sentPatchDue { false };
+    // Knob moves and automation held as busy, names and patches handed over by other threads,
+    // and the edits an awaited answer for the edit buffer needs.
+    friend class PendingEdits;
+    PendingEdits pendingEdits { *this };
 
     // Per link: two instances in one host must not share screenshot or poll timing.
     uint32_t lastScreenshotTime = 0;
@@ -254,11 +221,9 @@ protected:
     uint32_t lastSynthInputTime = 0;
     uint32_t lastStatusPollTime = 0;
 
-
-    // The last share shown by showSendProgress, -1 when none is shown, and when it was shown
-    // (message thread).
-    int shownSendPercent = -1;
-    uint32_t shownSendPercentAt = 0;
+    // What the timer hands an open editor on each tick.
+    friend class EditorFeed;
+    EditorFeed editorFeed { *this };
 
     JUCE_DECLARE_NON_COPYABLE (MIDIProcessor)
 };

@@ -125,7 +125,7 @@ void ReplyIntake::takeOverPatch (const AwaitedReply& asked, const uint8_t* patch
     // synthesizer applied the edits made since it was asked after it made this answer: they go
     // on top, so the edit buffer becomes what the synthesizer now holds.
     auto& settings = link.getPluginSettings();
-    auto& log = link.editLog;
+    const auto& log = link.pendingEdits.getEditLog();
     bool editsKept = true;
     const bool taken = settings.withCurrentEditBuffer ([&] (uint8_t* editBuffer)
     {
