@@ -8,6 +8,7 @@
 #include "LinkHarness.h"
 #include "MainComponent.h"
 #include "MidiTrafficText.h"
+#include "OnScreenMouse.h"
 #include "PanelControl.h"
 #include "PatchFieldMap.h"
 #include "PatchPatternSequence.h"
@@ -368,29 +369,14 @@ protected:
         dispatch();
     }
 
-    void mouse (juce::Component& c, bool down)
-    {
-        auto* peer = window->getPeer();
-        ASSERT_NE (peer, nullptr);
-        // The toolkit asks the display where the pointer is as well: it goes there too.
-        const auto centre = c.getScreenBounds().getCentre();
-        juce::Desktop::setMousePosition (centre);
-        const juce::ModifierKeys mods (down ? juce::ModifierKeys::leftButtonModifier : 0);
-        juce::ModifierKeys::currentModifiers = mods;
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, peer->globalToLocal (centre.toFloat()), mods,
-                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                juce::Time::currentTimeMillis());
-        dispatch();
-    }
-
     // Press and release, a moment after what came before (the focus has moved where it goes);
     // the worker runs in between, as it does at once when woken.
     void clickOnScreen (juce::Component& c)
     {
         dispatch();
-        mouse (c, true);
+        mouseOnScreen (c, true);
         h.settle();
-        mouse (c, false);
+        mouseOnScreen (c, false);
     }
 
     void key (int keyCode)

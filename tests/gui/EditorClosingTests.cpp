@@ -2,6 +2,7 @@
 #include "HoldingWindowComponent.h"
 #include "LinkHarness.h"
 #include "MainComponent.h"
+#include "OnScreenMouse.h"
 #include "PatchPatternSequence.h"
 #include "ScriptedSeams.h"
 #include "TempFolder.h"
@@ -26,22 +27,10 @@ protected:
 
     static void dispatch() { juce::MessageManager::getInstance()->runDispatchLoopUntil (20); }
 
-    // A press and release where the pointer is, through the window's peer as the mouse does it.
     static void clickOnScreen (juce::Component& c)
     {
-        auto* peer = c.getPeer();
-        ASSERT_NE (peer, nullptr);
-        const auto centre = c.getScreenBounds().getCentre();
-        juce::Desktop::setMousePosition (centre);
-        for (bool down : { true, false })
-        {
-            const juce::ModifierKeys mods (down ? juce::ModifierKeys::leftButtonModifier : 0);
-            juce::ModifierKeys::currentModifiers = mods;
-            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, peer->globalToLocal (centre.toFloat()), mods,
-                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                    juce::Time::currentTimeMillis());
-            dispatch();
-        }
+        mouseOnScreen (c, true);
+        mouseOnScreen (c, false);
     }
 
     // "rename" pressed and a name typed into the field, which has the keyboard focus.
