@@ -7,6 +7,6 @@
 namespace CloseQuestion
 {
     // unsavedBackups names what is kept and unsaved ("bulk data", "setup data", both or
-    // empty). Empty when there is nothing to ask.
-    juce::String textFor (bool transferRunning, const juce::String& unsavedBackups);
+    // none). Empty when there is nothing to ask.
+    juce::String textFor (bool transferRunning, const juce::StringArray& unsavedBackups);
 }

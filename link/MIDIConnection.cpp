@@ -252,7 +252,7 @@ void MIDIConnection::closeDevice (bool isInput, int row)
             const juce::ScopedLock sl (list.getLock());
             input = std::move (entry->input);
         }
-        inputOpened = anyInputOpen();
+        inputOpened = anyOpen (true);
 
         if (input != nullptr)
         {
@@ -273,7 +273,7 @@ void MIDIConnection::closeDevice (bool isInput, int row)
         output = std::move (entry->output);
     }
 
-    outputOpened = anyOutputOpen();
+    outputOpened = anyOpen (false);
 
     if (output != nullptr)
     {
@@ -285,20 +285,12 @@ void MIDIConnection::closeDevice (bool isInput, int row)
         setStatusText ("Device removed from system.", 1);
 }
 
-bool MIDIConnection::anyOutputOpen() const
+bool MIDIConnection::anyOpen (bool isInput) const
 {
-    const juce::ScopedLock sl (kelvoOutputs.getLock());
-    for (auto* entry : kelvoOutputs)
-        if (entry->output != nullptr)
-            return true;
-    return false;
-}
-
-bool MIDIConnection::anyInputOpen() const
-{
-    const juce::ScopedLock sl (kelvoInputs.getLock());
-    for (auto* entry : kelvoInputs)
-        if (entry->input != nullptr)
+    const auto& list = listFor (isInput);
+    const juce::ScopedLock sl (list.getLock());
+    for (auto* entry : list)
+        if (isInput ? entry->input != nullptr : entry->output != nullptr)
             return true;
     return false;
 }

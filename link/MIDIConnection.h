@@ -138,8 +138,7 @@ protected:
 
 private:
     juce::StringArray getSystemNames (bool isInput);
-    bool anyOutputOpen() const;
-    bool anyInputOpen() const;
+    bool anyOpen (bool isInput) const;
 
     const bool pacedSendingThreads;
     juce::CriticalSection synthFifoWriteLock;

@@ -70,10 +70,10 @@ public:
     void sendEditBufferWhenPossible() noexcept;
     bool isEditBufferSendDue() const noexcept { return editBufferSendDue.load(); }
 
-    // Any thread, never refused, and waits at most for a 17-byte copy: preset `presetIndex` takes the
-    // name (a 16-character name buffer and its terminator) on the worker's next pass, stored
-    // preset and edit buffer alike, as a rename through the slot does. A name typed as the
-    // editor closes must not meet a busy slot. Only the latest name waiting counts.
+    // Any thread, never refused, and waits at most for a 17-byte copy: preset `presetIndex`
+    // takes the name (a 16-character name buffer and its terminator) on the worker's next pass,
+    // stored preset and edit buffer alike, as a rename through the slot does. A name typed as
+    // the editor closes must not meet a busy slot. Only the latest name waiting counts.
     void renamePresetWhenPossible (int presetIndex, const char* chars) noexcept;
     bool isRenameDue() const noexcept { return pendingEdits.isRenameDue(); }
 

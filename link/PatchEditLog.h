@@ -8,9 +8,9 @@
 
 // The edits made to the edit buffer while the synthesizer's patch is on its way to it: knob
 // moves and host automation, page resets, renames and whole patches the synthesizer was sent
-// to play, in the order they were made. The
-// synthesizer made its answer before it received these edits, and applied them after, so the
-// arriving patch with these edits on top is what it now holds. Worker thread only.
+// to play, in the order they were made. The synthesizer made its answer before it received
+// these edits, and applied them after, so the arriving patch with these edits on top is what
+// it now holds. Worker thread only.
 class PatchEditLog
 {
 public:

@@ -49,14 +49,14 @@ void ReceivedBackups::markSaved (int command, const Image& which, const juce::St
     changed();
 }
 
-juce::String ReceivedBackups::unsavedKinds() const
+juce::StringArray ReceivedBackups::unsavedKinds() const
 {
     juce::StringArray kinds;
     if (bulk.image != nullptr && ! bulk.saved)
         kinds.add ("bulk data");
     if (setup.image != nullptr && ! setup.saved)
         kinds.add ("setup data");
-    return kinds.joinIntoString (" and ");
+    return kinds;
 }
 
 void ReceivedBackups::changed()

@@ -34,8 +34,8 @@ public:
     void discard (int command, const Image& which);
     void markSaved (int command, const Image& which, const juce::String& savedText);
 
-    // What is kept and has gone to no file yet ("bulk data", "setup data", both or empty).
-    juce::String unsavedKinds() const;
+    // What is kept and has gone to no file yet ("bulk data", "setup data", both or none).
+    juce::StringArray unsavedKinds() const;
     // Where a kept backup was last saved, for the line under the save buttons; cleared when
     // a backup arrives.
     juce::String getSavedText() const { return savedText; }

@@ -469,45 +469,23 @@ KelvoSim::Bytes KelvoSim::deviceInfo() const
     return info;
 }
 
-bool KelvoSim::setCurrentPatch (const Bytes& record)
+namespace
 {
-    if (record.size() != patchSize)
+// A whole image of exactly its size replaces the state it is for; any other changes nothing.
+bool replaceWhole (KelvoSim::Bytes& state, const KelvoSim::Bytes& image, size_t size)
+{
+    if (image.size() != size)
         return false;
-    patch = record;
+    state = image;
     return true;
 }
+} // namespace
 
-bool KelvoSim::setCurrentPattern (const Bytes& record)
-{
-    if (record.size() != patternSize)
-        return false;
-    patternLocationData[(size_t) patternLocation] = record;
-    return true;
-}
-
-bool KelvoSim::setCurrentSequence (const Bytes& record)
-{
-    if (record.size() != sequenceSize)
-        return false;
-    sequence = record;
-    return true;
-}
-
-bool KelvoSim::setScreen (const Bytes& image)
-{
-    if (image.size() != screenSize)
-        return false;
-    screenImage = image;
-    return true;
-}
-
-bool KelvoSim::setDeviceInfo (const Bytes& record)
-{
-    if (record.size() != deviceInfoSize)
-        return false;
-    deviceInfoRecord = record;
-    return true;
-}
+bool KelvoSim::setCurrentPatch (const Bytes& record) { return replaceWhole (patch, record, patchSize); }
+bool KelvoSim::setCurrentPattern (const Bytes& record) { return replaceWhole (patternLocationData[(size_t) patternLocation], record, patternSize); }
+bool KelvoSim::setCurrentSequence (const Bytes& record) { return replaceWhole (sequence, record, sequenceSize); }
+bool KelvoSim::setScreen (const Bytes& image) { return replaceWhole (screenImage, image, screenSize); }
+bool KelvoSim::setDeviceInfo (const Bytes& record) { return replaceWhole (deviceInfoRecord, record, deviceInfoSize); }
 
 void KelvoSim::setPixel (int column, int row, int level)
 {
