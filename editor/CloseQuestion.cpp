@@ -1,5 +1,18 @@
 #include "CloseQuestion.h"
 
+namespace
+{
+juce::String notSaved (const juce::StringArray& unsavedBackups)
+{
+    return "The received " + unsavedBackups.joinIntoString (" and ") + (unsavedBackups.size() > 1 ? " are not saved." : " is not saved.");
+}
+
+juce::String lostUnlessSaved (const juce::StringArray& unsavedBackups)
+{
+    return juce::String (unsavedBackups.size() > 1 ? "They are" : "It is") + " lost unless saved first.";
+}
+} // namespace
+
 juce::String CloseQuestion::textFor (bool transferRunning, const juce::StringArray& unsavedBackups)
 {
     const bool unsaved = ! unsavedBackups.isEmpty();
@@ -12,6 +25,17 @@ juce::String CloseQuestion::textFor (bool transferRunning, const juce::StringArr
     if (transferRunning)
         return "A transfer with the Kelvo is still running. Quit anyway? What has not arrived or gone out yet is lost.";
     if (unsaved)
-        return "The received " + what + isNot + " Quit anyway? " + (both ? "They are" : "It is") + " lost unless saved first.";
+        return notSaved (unsavedBackups) + " Quit anyway? " + lostUnlessSaved (unsavedBackups);
     return {};
+}
+
+juce::String CloseQuestion::resetTextFor (bool presetsDiffer, bool transferRunning, const juce::StringArray& unsavedBackups)
+{
+    juce::String text = presetsDiffer ? "Reset to the default state? The 50 stored presets and their edits are replaced by the factory bank, and the settings return to their defaults."
+                                      : "Reset to the default state? The settings return to their defaults.";
+    if (transferRunning)
+        text << " A transfer with the Kelvo is still running: what has not arrived or gone out yet is lost.";
+    if (! unsavedBackups.isEmpty())
+        text << " " << notSaved (unsavedBackups) << " " << lostUnlessSaved (unsavedBackups);
+    return text;
 }

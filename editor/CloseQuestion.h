@@ -2,11 +2,16 @@
 
 #include <JuceHeader.h>
 
-// What the Standalone asks before it quits: a transfer with the synthesizer that quitting
-// would cut off, and received backups that quitting would throw away.
+// What the Standalone asks before it quits or resets: a transfer with the synthesizer that
+// would be cut off, received backups that would be thrown away, and (for a reset) presets of
+// the user's that the factory bank would replace.
 namespace CloseQuestion
 {
     // unsavedBackups names what is kept and unsaved ("bulk data", "setup data", both or
     // none). Empty when there is nothing to ask.
     juce::String textFor (bool transferRunning, const juce::StringArray& unsavedBackups);
+
+    // A reset always asks: it puts the settings back to their defaults whatever else it loses.
+    // presetsDiffer: a stored preset or an edit of one differs from the factory bank.
+    juce::String resetTextFor (bool presetsDiffer, bool transferRunning, const juce::StringArray& unsavedBackups);
 }

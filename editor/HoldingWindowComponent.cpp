@@ -297,6 +297,17 @@ void HoldingWindowComponent::confirmClose (std::function<void()> close)
                              });
 }
 
+void HoldingWindowComponent::confirmReset (std::function<void()> reset)
+{
+    const auto question = CloseQuestion::resetTextFor (! settings->matchesFactoryBank(), isTransferRunning(),
+                                                       kelvoProcessor->receivedBackups->unsavedKinds());
+    alertPresenter->confirm (question, [reset = std::move (reset)] (bool ok)
+                             {
+                                 if (ok)
+                                     reset();
+                             });
+}
+
 juce::String HoldingWindowComponent::getDefaultPath() const { return defaultPath; }
 
 void HoldingWindowComponent::setDefaultPath (const juce::String& path)

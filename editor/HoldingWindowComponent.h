@@ -55,6 +55,9 @@ public:
     // running or a received backup is kept unsaved. A host closing the editor is never asked;
     // it just deletes the window, and the backups stay with the plug-in.
     void confirmClose (std::function<void()> close);
+    // The same for the Standalone's "Reset to default state", which always asks: it replaces
+    // the settings, and the presets where they are the user's own. reset runs only on OK.
+    void confirmReset (std::function<void()> reset);
 
     juce::String getDefaultPath() const;
     void setDefaultPath (const juce::String& path);

@@ -102,6 +102,7 @@ void PluginSettings::setBool (SettingId id, bool value)
         return;
 
     settings.setValue (s->key, value);
+    ++stateRevision;
 
     if (id != SettingId::toolTips)
         notifyLink();
@@ -114,6 +115,7 @@ void PluginSettings::setInt (SettingId id, int value)
         return;
 
     settings.setValue (s->key, value);
+    ++stateRevision;
 
     if (id == SettingId::MIDIsendRate)
         notifyLink();
@@ -122,7 +124,10 @@ void PluginSettings::setInt (SettingId id, int value)
 void PluginSettings::setString (SettingId id, const juce::String& value)
 {
     if (auto* s = findSetting (id, SettingType::text))
+    {
         settings.setValue (s->key, value);
+        ++stateRevision;
+    }
 }
 
 bool PluginSettings::hasSetting (SettingId id) const
@@ -160,6 +165,8 @@ void PluginSettings::updateModifiedFlag()
 {
     const juce::ScopedLock sl (presetLock);
     const auto i = (size_t) currentPresetIndex.load();
+    if (editSnapshot != editBuffers[i])
+        ++stateRevision;
     editSnapshot = editBuffers[i];
     editBufferModified = storedPresets[i] != editSnapshot;
 }
@@ -176,6 +183,7 @@ void PluginSettings::storePatch (int index, const uint8_t* record)
     std::memcpy (storedPresets[(size_t) index].data(), record, patchSize);
     presetsChanged = true;
     editBufferModified = true;
+    ++stateRevision;
 }
 
 void PluginSettings::storeCurrentPatch (const uint8_t* record)
@@ -192,6 +200,7 @@ void PluginSettings::commitPreset (int index)
     storedPresets[(size_t) index] = editBuffers[(size_t) index];
     presetsChanged = true;
     editBufferModified = true;
+    ++stateRevision;
 }
 
 void PluginSettings::revertPreset (int index)
@@ -205,6 +214,7 @@ void PluginSettings::revertPreset (int index)
     editBuffers[(size_t) index] = storedPresets[(size_t) index];
     presetsChanged = true;
     editBufferModified = true;
+    ++stateRevision;
 }
 
 juce::String PluginSettings::getPresetName (int index) const
@@ -246,6 +256,7 @@ void PluginSettings::setPresetName (int index, const juce::String& name)
         stampPatchHeader (record);
     }
     presetsChanged = true;
+    ++stateRevision;
 }
 
 void PluginSettings::setPresetNameChars (int index, const char* chars)
@@ -260,6 +271,7 @@ void PluginSettings::setPresetNameChars (int index, const char* chars)
         stampPatchHeader (record);
     }
     presetsChanged = true;
+    ++stateRevision;
 }
 
 void PluginSettings::setCurrentPresetNameChars (const char* chars)
@@ -321,6 +333,19 @@ void PluginSettings::takeSnapshot (uint8_t* destination)
     const juce::ScopedLock sl (presetLock);
     updateModifiedFlag();
     std::memcpy (destination, editSnapshot.data(), patchSize);
+}
+
+bool PluginSettings::matchesFactoryBank() const
+{
+    const juce::ScopedLock sl (presetLock);
+    for (int i = 0; i < numPresets; ++i)
+    {
+        const auto* factory = FactoryBank::getPatch (0, i);
+        if (std::memcmp (storedPresets[(size_t) i].data(), factory, patchSize) != 0
+            || std::memcmp (editBuffers[(size_t) i].data(), factory, patchSize) != 0)
+            return false;
+    }
+    return true;
 }
 
 bool PluginSettings::isPresetEdited (int index) const
@@ -420,6 +445,7 @@ void PluginSettings::loadFromXml (const juce::XmlElement& element)
             presetsChanged = true;
             editBufferModified = true;
         }
+        ++stateRevision;
     }
 
     selectPreset (getInt (SettingId::presetPatchNumber));

@@ -88,6 +88,13 @@ public:
     uint32_t getEditBufferReplaceCount() const noexcept { return editBufferReplaceCount.load(); }
     bool isEditBufferModified() const noexcept { return editBufferModified.load(); }
     bool havePresetsChanged() const noexcept { return presetsChanged.load(); }
+    // Grows with every change to what createXml writes (a setting, a stored preset, a name,
+    // an edit buffer once updateModifiedFlag has seen it, a state load), so whoever keeps the
+    // state on disk can tell that it is out of date without building it.
+    uint32_t getStateRevision() const noexcept { return stateRevision.load(); }
+    // Every stored preset and edit buffer holds factory bank 0's patch of its number: nothing
+    // of the user's would be lost by going back to the factory bank.
+    bool matchesFactoryBank() const;
     // Edit buffer index differs from stored preset index (the preset list's edit mark).
     bool isPresetEdited (int index) const;
 
@@ -117,6 +124,7 @@ private:
     Record editSnapshot {};
     std::atomic<int> currentPresetIndex { 0 };
     std::atomic<uint32_t> editBufferReplaceCount { 0 };
+    std::atomic<uint32_t> stateRevision { 0 };
     MIDIProcessor* link = nullptr;
     juce::PropertySet settings { false };
 

@@ -1,16 +1,42 @@
 // The Standalone application: the framework's own standalone window and settings, except
-// that closing the window (its close button, or the system asking the application to quit)
-// asks first while a transfer with the synthesizer is running or a backup it sent is kept
-// unsaved (quitting ends the plug-in, and the backup with it). Compiled into the Standalone
-// only; the VST never asks, as a host closing an editor must not be held up by a question.
+// - closing the window (its close button, or the system asking the application to quit)
+//   asks first while a transfer with the synthesizer is running or a backup it sent is kept
+//   unsaved (quitting ends the plug-in, and the backup with it);
+// - "Reset to default state" in the Options menu asks first, naming what it would lose;
+// - what the user keeps reaches the settings file soon after it changes, and once more when
+//   the system ends the process (SIGTERM, SIGINT), not only when the window is closed.
+// Compiled into the Standalone only; the VST never asks, as a host closing an editor must not
+// be held up by a question, and the host keeps the VST's state.
 #include <JuceHeader.h>
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 #include "HoldingWindowComponent.h"
+#include "KelvoEditPluginAudioProcessor.h"
+#include "StateSaveSchedule.h"
+
+#include <atomic>
+#include <csignal>
+#include <iostream>
 
 namespace
 {
+// Set by the signal handler, read by the message thread's timer: the only thing a handler
+// may safely do is store a lock-free flag.
+std::atomic<int> endRequestedBySignal { 0 };
+static_assert (std::atomic<int>::is_always_lock_free);
+
+extern "C" void onEndSignal (int signalNumber) { endRequestedBySignal.store (signalNumber); }
+
+void catchEndSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = onEndSignal;
+    sigemptyset (&action.sa_mask);
+    for (int s : { SIGTERM, SIGINT })
+        sigaction (s, &action, nullptr);
+}
+
 class KelvoStandaloneWindow final : public juce::StandaloneFilterWindow
 {
 public:
@@ -20,17 +46,10 @@ public:
 
     void askThenQuit()
     {
-        auto quit = [this]
-        {
-            pluginHolder->savePluginState();
-            juce::JUCEApplicationBase::quit();
-        };
-
-        auto* processor = getAudioProcessor();
-        auto* editor = processor != nullptr ? dynamic_cast<HoldingWindowComponent*> (processor->getActiveEditor()) : nullptr;
+        auto* editor = holdingEditor();
         if (editor == nullptr)
         {
-            quit();
+            quitKeepingState();
             return;
         }
         // The question's answer comes later; the window may be gone by then.
@@ -38,15 +57,81 @@ public:
         editor->confirmClose ([alive]
         {
             if (alive != nullptr)
-            {
-                alive->pluginHolder->savePluginState();
-                juce::JUCEApplicationBase::quit();
-            }
+                alive->quitKeepingState();
         });
     }
+
+    // A reset builds a new plug-in, whose store counts its changes afresh.
+    uint32_t getResetCount() const noexcept { return resetCount; }
+
+    void quitKeepingState()
+    {
+        pluginHolder->savePluginState();
+        juce::JUCEApplicationBase::quit();
+    }
+
+private:
+    HoldingWindowComponent* holdingEditor() const
+    {
+        auto* processor = getAudioProcessor();
+        return processor != nullptr ? dynamic_cast<HoldingWindowComponent*> (processor->getActiveEditor()) : nullptr;
+    }
+
+    // The framework's Options menu, item for item, except that its reset asks first: it
+    // would replace the user's presets and throw away what the plug-in keeps.
+    void buttonClicked (juce::Button*) override
+    {
+        juce::PopupMenu m;
+        m.addItem (1, TRANS ("Audio/MIDI Settings..."));
+        m.addSeparator();
+        m.addItem (2, TRANS ("Save current state..."));
+        m.addItem (3, TRANS ("Load a saved state..."));
+        m.addSeparator();
+        m.addItem (resetItem, TRANS ("Reset to default state"));
+
+        juce::Component::SafePointer<KelvoStandaloneWindow> alive (this);
+        m.showMenuAsync (juce::PopupMenu::Options(), [alive] (int result)
+        {
+            if (alive == nullptr || result == 0)
+                return;
+            if (result == resetItem)
+                alive->askThenReset();
+            else
+                alive->handleMenuResult (result);
+        });
+    }
+
+    void askThenReset()
+    {
+        auto* editor = holdingEditor();
+        if (editor == nullptr)
+        {
+            ++resetCount;
+            resetToDefaultState();
+            return;
+        }
+        // The reset deletes the editor whose question is answering: it runs once the answer's
+        // callback has returned.
+        juce::Component::SafePointer<KelvoStandaloneWindow> alive (this);
+        editor->confirmReset ([alive]
+        {
+            juce::MessageManager::callAsync ([alive]
+            {
+                if (alive != nullptr)
+                {
+                    ++alive->resetCount;
+                    alive->resetToDefaultState();
+                }
+            });
+        });
+    }
+
+    static constexpr int resetItem = 4;
+    uint32_t resetCount = 0;
 };
 
-class KelvoStandaloneApp final : public juce::JUCEApplication
+class KelvoStandaloneApp final : public juce::JUCEApplication,
+                                 private juce::Timer
 {
 public:
     KelvoStandaloneApp()
@@ -73,10 +158,16 @@ public:
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
             appProperties.getUserSettings(), false);
         mainWindow->setVisible (true);
+
+        catchEndSignals();
+        startTimer (pollMs);
     }
 
     void shutdown() override
     {
+        stopTimer();
+        if (mainWindow != nullptr)
+            writeState();
         mainWindow = nullptr;
         appProperties.saveIfNeeded();
     }
@@ -90,8 +181,68 @@ public:
     }
 
 private:
+    void timerCallback() override
+    {
+        if (mainWindow == nullptr)
+            return;
+
+        // The system is ending the process: no question, the state first, then out.
+        if (const int signalNumber = endRequestedBySignal.load(); signalNumber != 0)
+        {
+            stopTimer();
+            if (! writeState())
+                std::cerr << "KelvoEditPlugin: signal " << signalNumber << ": the state could not be written to "
+                          << settingsFile().getFullPathName() << std::endl;
+            quit();
+            return;
+        }
+
+        const auto revision = stateRevision();
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+        if (! schedule.isWriteDue (revision, (int64_t) now))
+            return;
+
+        if (writeState())
+        {
+            schedule.written (revision);
+            failureShown = false;
+            return;
+        }
+
+        schedule.writeFailed ((int64_t) now);
+        if (! failureShown)
+        {
+            failureShown = true;
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error",
+                                                    "The presets and settings could not be saved to \""
+                                                        + settingsFile().getFullPathName()
+                                                        + "\". Saving is tried again every few seconds; until it works, "
+                                                          "what changed is kept only while KelvoEditPlugin runs.");
+        }
+    }
+
+    // The settings file is written aside and then moved over the old one, so a process
+    // ended half-way leaves the previous state whole.
+    bool writeState()
+    {
+        mainWindow->pluginHolder->savePluginState();
+        return appProperties.getUserSettings()->saveIfNeeded();
+    }
+
+    uint64_t stateRevision() const
+    {
+        auto* processor = dynamic_cast<KelvoEditPluginAudioProcessor*> (mainWindow->getAudioProcessor());
+        const uint32_t revision = processor != nullptr ? processor->pluginSettings.getStateRevision() : 0;
+        return ((uint64_t) mainWindow->getResetCount() << 32) | revision;
+    }
+
+    juce::File settingsFile() { return appProperties.getUserSettings()->getFile(); }
+
+    static constexpr int pollMs = 200;
     juce::ApplicationProperties appProperties;
     std::unique_ptr<KelvoStandaloneWindow> mainWindow;
+    StateSaveSchedule schedule { 1000, 5000 };
+    bool failureShown = false;
 };
 } // namespace
 

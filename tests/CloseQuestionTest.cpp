@@ -19,3 +19,27 @@ TEST (CloseQuestion, NamesEverythingQuittingWouldLose)
         EXPECT_EQ (CloseQuestion::textFor (c.transfer, juce::StringArray::fromTokens (c.unsaved, ",", "")), c.text)
             << c.transfer << " " << c.unsaved;
 }
+
+TEST (CloseQuestion, AResetAlwaysAsksAndNamesWhatItWouldLose)
+{
+    struct Case { bool presetsDiffer; bool transfer; const char* unsaved; const char* text; };
+    const Case cases[] = {
+        { false, false, "", "Reset to the default state? The settings return to their defaults." },
+        { true, false, "",
+          "Reset to the default state? The 50 stored presets and their edits are replaced by the factory bank, "
+          "and the settings return to their defaults." },
+        { false, true, "",
+          "Reset to the default state? The settings return to their defaults. "
+          "A transfer with the Kelvo is still running: what has not arrived or gone out yet is lost." },
+        { true, true, "bulk data,setup data",
+          "Reset to the default state? The 50 stored presets and their edits are replaced by the factory bank, "
+          "and the settings return to their defaults. A transfer with the Kelvo is still running: what has not "
+          "arrived or gone out yet is lost. The received bulk data and setup data are not saved. They are lost unless saved first." },
+        { false, false, "setup data",
+          "Reset to the default state? The settings return to their defaults. The received setup data is not saved. "
+          "It is lost unless saved first." },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (CloseQuestion::resetTextFor (c.presetsDiffer, c.transfer, juce::StringArray::fromTokens (c.unsaved, ",", "")), c.text)
+            << c.presetsDiffer << " " << c.transfer << " " << c.unsaved;
+}

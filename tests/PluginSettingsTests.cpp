@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 
 using namespace coretest;
 
@@ -417,3 +419,54 @@ TEST (PluginSettings, ChangedFlagIsRememberedPerStore)
     EXPECT_TRUE (a.takeChangedFlag());
 }
 
+
+TEST (PluginSettings, EveryChangeToTheSavedStateMovesItsRevisionAndReadsDoNot)
+{
+    // What the Standalone writes to disk is what createXml makes: each way it can change must
+    // tell, or that change waits for a clean quit that may never come.
+    const auto another = [] { Patch p; std::memcpy (p.data(), FactoryBank::getPatch (1, 3), p.size()); return p; }();
+    const auto otherState = []
+    {
+        PluginSettings other;
+        other.setPresetName (2, "From Elsewhere");
+        return other.createXml();
+    }();
+    struct Case { const char* what; bool changes; std::function<void (PluginSettings&)> act; };
+    const Case cases[] = {
+        { "store", true, [] (PluginSettings& s) { s.commitPreset (0); } },
+        { "an edit seen by the worker's check", true, [] (PluginSettings& s)
+          { s.withCurrentEditBuffer ([] (uint8_t* p) { p[500] ^= 1; stampPatchHeader (p); }); s.updateModifiedFlag(); } },
+        { "commit", true, [] (PluginSettings& s) { s.commitPreset (4); } },
+        { "revert", true, [] (PluginSettings& s) { s.revertPreset (4); } },
+        { "a received patch stored", true, [&another] (PluginSettings& s) { s.storePatch (3, another.data()); } },
+        { "rename", true, [] (PluginSettings& s) { s.setPresetName (0, "Killed Store"); } },
+        { "rename from the name field", true, [] (PluginSettings& s) { s.setCurrentPresetNameChars ("Sixteen Letters!"); } },
+        { "another preset chosen", true, [] (PluginSettings& s) { s.selectPreset (9); } },
+        { "a setting", true, [] (PluginSettings& s) { s.setString (SettingId::bgColour, "123456"); } },
+        { "a state loaded", true, [&otherState] (PluginSettings& s) { s.loadFromXml (*otherState); } },
+        { "reads", false, [] (PluginSettings& s)
+          { Patch p; s.getEditBuffer (p.data()); s.getStoredPreset (2, p.data()); s.getPresetName (1); s.createXml();
+            s.takeChangedFlag(); s.updateModifiedFlag(); s.matchesFactoryBank(); } },
+        { "an invalid record refused", false, [] (PluginSettings& s) { Patch p {}; s.storePatch (3, p.data()); } },
+    };
+    for (const auto& c : cases)
+    {
+        PluginSettings s;
+        s.updateModifiedFlag();
+        const auto before = s.getStateRevision();
+        c.act (s);
+        EXPECT_EQ (s.getStateRevision() != before, c.changes) << c.what;
+    }
+}
+
+TEST (PluginSettings, MatchesTheFactoryBankUntilAPresetOrAnEditDiffers)
+{
+    PluginSettings s;
+    EXPECT_TRUE (s.matchesFactoryBank());
+    s.withCurrentEditBuffer ([] (uint8_t* p) { p[500] ^= 1; stampPatchHeader (p); });
+    EXPECT_FALSE (s.matchesFactoryBank());
+    s.revertPreset (0);
+    EXPECT_TRUE (s.matchesFactoryBank());
+    s.setPresetName (49, "Mine");
+    EXPECT_FALSE (s.matchesFactoryBank());
+}

@@ -1,0 +1,227 @@
+// The Standalone application as a user meets it: the real binary on the display, driven by
+// pointer and keys, ended the ways a desktop ends it. What it kept is read back from the
+// settings file it writes, as the next start reads it.
+#include "HoldingWindowComponent.h"
+#include "LinkHarness.h"
+#include "MainComponent.h"
+#include "PatchPatternSequence.h"
+#include "PluginSettings.h"
+#include "StandaloneProcess.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+
+namespace
+{
+// Where the editor's controls are, found on an editor built here at the size the Standalone
+// opens with (both start from the default settings).
+class EditorMap
+{
+public:
+    EditorMap()
+        : editor (std::make_unique<HoldingWindowComponent> (*harness.processor))
+    {
+    }
+
+    ~EditorMap() { editor.reset(); }
+
+    int width() const { return editor->getWidth(); }
+    int height() const { return editor->getHeight(); }
+
+    // The centre of a control, relative to the editor's top left.
+    StandaloneProcess::Point centreOf (juce::Component& c) const
+    {
+        const auto p = editor->getLocalArea (&c, c.getLocalBounds()).getCentre();
+        return { p.x, p.y };
+    }
+
+    StandaloneProcess::Point tab (int index) const
+    {
+        return centreOf (*editor->getTabs()->getTabbedButtonBar().getTabButton (index));
+    }
+
+    HoldingWindowComponent& get() { return *editor; }
+
+private:
+    LinkHarness harness;
+    std::unique_ptr<HoldingWindowComponent> editor;
+};
+
+// The running Standalone, its editor mapped.
+class StandaloneOnScreen : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE (map.width() > 0 && map.height() > 0); }
+
+    std::unique_ptr<StandaloneProcess> start()
+    {
+        auto app = std::make_unique<StandaloneProcess> (KELVO_STANDALONE_BINARY, home.dir.getFullPathName().toStdString());
+        EXPECT_TRUE (app->started());
+        EXPECT_TRUE (app->waitForMainWindow());
+        return app;
+    }
+
+    void clickInEditor (StandaloneProcess& app, StandaloneProcess::Point p)
+    {
+        const auto origin = app.editorOrigin (map.width(), map.height());
+        app.click ({ origin.x + p.x, origin.y + p.y });
+    }
+
+    // "rename", the name typed and Enter, then "store": what the user did.
+    void renameAndStore (StandaloneProcess& app, const std::string& name)
+    {
+        auto& page = *map.get().getEditPage();
+        clickInEditor (app, map.centreOf (page.getRenameButton()));
+        app.type (name);
+        app.pressKey (StandaloneProcess::returnKey);
+        StandaloneProcess::pause (300);
+        clickInEditor (app, map.centreOf (page.getStoreButton()));
+    }
+
+    // The window's own title bar: "Options" at its left, the close button at its right.
+    static constexpr int titleBarHeight = 26;
+    void clickOptions (StandaloneProcess& app)
+    {
+        const auto w = app.mainWindowBounds();
+        app.click ({ w.x + 8 + 30, w.y + 6 + (titleBarHeight - 8) / 2 });
+    }
+
+    void clickCloseButton (StandaloneProcess& app)
+    {
+        const auto w = app.mainWindowBounds();
+        const int border = (w.width - map.width()) / 2;
+        app.click ({ w.x + w.width - border - titleBarHeight / 2, w.y + border + titleBarHeight / 2 });
+    }
+
+    // The Options menu's last item, "Reset to default state".
+    void chooseReset (StandaloneProcess& app)
+    {
+        clickOptions (app);
+        ASSERT_TRUE (app.waitForWindowTitled ("menu"));
+        const auto m = app.windowBounds ("menu");
+        app.click ({ m.x + m.width / 2, m.y + m.height - 12 });
+    }
+
+    // Preset 1's name as the settings file holds it, or why it can't be read.
+    juce::String savedFirstPresetName() const
+    {
+        const auto file = home.dir.getChildFile (".config/KelvoEditPlugin.settings");
+        auto doc = juce::parseXML (file);
+        if (doc == nullptr)
+            return "(no settings file)";
+        for (auto* value : doc->getChildWithTagNameIterator ("VALUE"))
+        {
+            if (value->getStringAttribute ("name") != "filterState")
+                continue;
+            juce::MemoryBlock state;
+            if (! state.fromBase64Encoding (value->getStringAttribute ("val")))
+                return "(state not readable)";
+            auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+            if (xml == nullptr)
+                return "(state not readable)";
+            PluginSettings store;
+            store.loadFromXml (*xml);
+            return store.getPresetName (0).trimEnd();
+        }
+        return "(no state in the settings file)";
+    }
+
+    TempFolder home { "kelvo-standalone" };
+    EditorMap map;
+};
+} // namespace
+
+// A store reaches the disk without the window being closed: the system ending the process at
+// once (logout, shutdown) or killing it a few seconds later loses none of it, and the next
+// start has it.
+TEST_F (StandaloneOnScreen, AStoreOutlivesTheProcessEndingWithoutItsWindowClosing)
+{
+    struct Case { const char* how; int signalNumber; int waitMs; };
+    const Case cases[] = {
+        { "SIGTERM right after the store", SIGTERM, 100 },
+        { "SIGINT right after the store", SIGINT, 100 },
+        { "SIGKILL a few seconds after the store", SIGKILL, 4000 },
+    };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.how);
+        home.dir.getChildFile (".config").deleteRecursively();
+        const juce::String name = "Killed Store";
+        {
+            auto app = start();
+            renameAndStore (*app, name.toStdString());
+            StandaloneProcess::pause (c.waitMs);
+            app->signal (c.signalNumber);
+            ASSERT_TRUE (app->waitForExit (10000));
+            if (c.signalNumber != SIGKILL)
+                EXPECT_TRUE (app->exitedCleanly());
+        }
+        EXPECT_EQ (savedFirstPresetName(), name);
+
+        // The next start takes it up: ended again at once, it writes back what it loaded.
+        auto again = start();
+        again->signal (SIGTERM);
+        ASSERT_TRUE (again->waitForExit (10000));
+        EXPECT_EQ (savedFirstPresetName(), name);
+    }
+}
+
+// "Reset to default state" in the window's own menu asks first; Cancel keeps everything.
+TEST_F (StandaloneOnScreen, ResetToDefaultStateAsksFirst)
+{
+    auto app = start();
+    renameAndStore (*app, "Reset Guard");
+
+    chooseReset (*app);
+    ASSERT_TRUE (app->waitForWindowTitled ("Please confirm")) << "the reset did not ask";
+    app->pressKey (StandaloneProcess::escapeKey);
+    ASSERT_TRUE (StandaloneProcess::waitUntil (3000, [&] { return ! app->hasWindowTitled ("Please confirm"); }));
+    StandaloneProcess::pause (2500);
+    EXPECT_EQ (savedFirstPresetName(), "Reset Guard");
+
+    chooseReset (*app);
+    ASSERT_TRUE (app->waitForWindowTitled ("Please confirm"));
+    app->pressKey (StandaloneProcess::returnKey);
+    StandaloneProcess::pause (2500);
+    EXPECT_NE (savedFirstPresetName(), "Reset Guard");
+    EXPECT_TRUE (app->isRunning());
+}
+
+// The close button and the window manager's close both go through the question while a bank
+// goes out to the synth; Cancel keeps the application running, OK quits it.
+TEST_F (StandaloneOnScreen, ClosingWhileABankGoesOutAsksFirst)
+{
+    auto app = start();
+    auto& librarian = *map.get().getLibrarianPage();
+    clickInEditor (*app, map.tab (2));
+    clickInEditor (*app, map.centreOf (librarian.copyToSlotsButton));
+    clickInEditor (*app, map.centreOf (librarian.bankButton));
+    clickInEditor (*app, map.centreOf (librarian.sendButton));
+    ASSERT_TRUE (app->waitForWindowTitled ("Please confirm")) << "the bank send did not ask";
+    app->pressKey (StandaloneProcess::returnKey);
+    StandaloneProcess::pause (500);
+
+    const std::pair<const char*, std::function<void()>> closes[] = {
+        { "the window manager", [&] { app->askMainWindowToClose(); } },
+        { "the close button", [&] { clickCloseButton (*app); } },
+    };
+    for (auto& [how, close] : closes)
+    {
+        SCOPED_TRACE (how);
+        close();
+        ASSERT_TRUE (app->waitForWindowTitled ("Please confirm")) << "closing did not ask";
+        app->pressKey (StandaloneProcess::escapeKey);
+        StandaloneProcess::pause (500);
+        EXPECT_TRUE (app->isRunning());
+    }
+
+    clickCloseButton (*app);
+    ASSERT_TRUE (app->waitForWindowTitled ("Please confirm"));
+    app->pressKey (StandaloneProcess::returnKey);
+    EXPECT_TRUE (app->waitForExit (10000));
+    EXPECT_TRUE (app->exitedCleanly());
+}

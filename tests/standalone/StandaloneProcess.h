@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <sys/types.h>
+
+// The real Standalone binary, started against its built-in simulated synth with its own home
+// folder (so its settings file is the test's), on the X display the tests run on. The test
+// drives it as a user would: pointer and keys through the display's test extension, signals
+// as the system sends them. Kept free of the toolkit's headers: Xlib's names clash with them.
+class StandaloneProcess
+{
+public:
+    struct Point { int x = 0, y = 0; };
+    struct Bounds { int x = 0, y = 0, width = 0, height = 0; };
+
+    StandaloneProcess (const std::string& binary, const std::string& homeFolder);
+    ~StandaloneProcess();
+
+    StandaloneProcess (const StandaloneProcess&) = delete;
+    StandaloneProcess& operator= (const StandaloneProcess&) = delete;
+
+    bool started() const { return display != nullptr && pid > 0; }
+
+    // The main window on the display, then a moment for the first device scan and status poll.
+    bool waitForMainWindow (int timeoutMs = 20000);
+    bool waitForWindowTitled (const std::string& title, int timeoutMs = 5000);
+    bool hasWindowTitled (const std::string& title);
+
+    Bounds mainWindowBounds() { return windowBounds ("KelvoEditPlugin"); }
+    // The place of this process's window of that title (a popup menu's is "menu").
+    Bounds windowBounds (const std::string& title);
+    // The window holds the plug-in's editor against its bottom edge, centred between equal
+    // borders, under the title bar.
+    Point editorOrigin (int editorWidth, int editorHeight);
+
+    void click (Point screen);
+    // keysym: an X key symbol (a Latin-1 character's code, or XK_Return and the like).
+    void pressKey (unsigned long keysym, bool shift = false);
+    void type (const std::string& text);
+    static constexpr unsigned long returnKey = 0xff0d, escapeKey = 0xff1b;
+
+    // What a window manager sends when the user closes the window from its frame, or when the
+    // session asks it to go.
+    void askMainWindowToClose();
+
+    void signal (int signalNumber);
+    bool isRunning();
+    // True once the process has ended within the time.
+    bool waitForExit (int timeoutMs);
+    bool exitedCleanly() const;
+
+    static void pause (int ms);
+    static bool waitUntil (int timeoutMs, const std::function<bool()>& condition);
+
+private:
+    unsigned long findWindow (const std::string& title);
+
+    struct _XDisplay* display = nullptr;
+    pid_t pid = -1;
+    bool exited = false;
+    int exitStatus = 0;
+};
