@@ -225,3 +225,14 @@ TEST_F (StandaloneOnScreen, ClosingWhileABankGoesOutAsksFirst)
     EXPECT_TRUE (app->waitForExit (10000));
     EXPECT_TRUE (app->exitedCleanly());
 }
+
+// A store that cannot reach the disk is said, not lost in silence.
+TEST_F (StandaloneOnScreen, AWriteThatFailsIsSaid)
+{
+    // Where the settings file belongs, a folder: every write of it fails.
+    home.dir.getChildFile (".config/KelvoEditPlugin.settings").createDirectory();
+    auto app = start();
+    EXPECT_FALSE (app->hasWindowTitled ("Error"));
+    renameAndStore (*app, "Nowhere To Go");
+    EXPECT_TRUE (app->waitForWindowTitled ("Error", 8000)) << "the failed write was not said";
+}
