@@ -39,3 +39,9 @@ juce::String CloseQuestion::resetTextFor (bool presetsDiffer, bool transferRunni
         text << " " << notSaved (unsavedBackups) << " " << lostUnlessSaved (unsavedBackups);
     return text;
 }
+
+juce::String CloseQuestion::loadStateTextFor (bool presetsDiffer)
+{
+    return presetsDiffer ? "Load a saved state? The 50 stored presets and their edits are replaced by the file's, and so are the settings."
+                         : juce::String();
+}

@@ -14,4 +14,8 @@ namespace CloseQuestion
     // A reset always asks: it puts the settings back to their defaults whatever else it loses.
     // presetsDiffer: a stored preset or an edit of one differs from the factory bank.
     juce::String resetTextFor (bool presetsDiffer, bool transferRunning, const juce::StringArray& unsavedBackups);
+
+    // Loading a saved state over presets of the user's own; empty when they are the factory
+    // bank's (loading a state is meant to replace the settings).
+    juce::String loadStateTextFor (bool presetsDiffer);
 }

@@ -284,27 +284,32 @@ bool HoldingWindowComponent::isTransferRunning() const
 
 void HoldingWindowComponent::confirmClose (std::function<void()> close)
 {
-    const auto question = CloseQuestion::textFor (isTransferRunning(), kelvoProcessor->receivedBackups->unsavedKinds());
-    if (question.isEmpty())
-    {
-        close();
-        return;
-    }
-    alertPresenter->confirm (question, [close = std::move (close)] (bool ok)
-                             {
-                                 if (ok)
-                                     close();
-                             });
+    askFirst (CloseQuestion::textFor (isTransferRunning(), kelvoProcessor->receivedBackups->unsavedKinds()), std::move (close));
 }
 
 void HoldingWindowComponent::confirmReset (std::function<void()> reset)
 {
-    const auto question = CloseQuestion::resetTextFor (! settings->matchesFactoryBank(), isTransferRunning(),
-                                                       kelvoProcessor->receivedBackups->unsavedKinds());
-    alertPresenter->confirm (question, [reset = std::move (reset)] (bool ok)
+    askFirst (CloseQuestion::resetTextFor (! settings->matchesFactoryBank(), isTransferRunning(),
+                                           kelvoProcessor->receivedBackups->unsavedKinds()),
+              std::move (reset));
+}
+
+void HoldingWindowComponent::confirmLoadState (std::function<void()> load)
+{
+    askFirst (CloseQuestion::loadStateTextFor (! settings->matchesFactoryBank()), std::move (load));
+}
+
+void HoldingWindowComponent::askFirst (const juce::String& question, std::function<void()> then)
+{
+    if (question.isEmpty())
+    {
+        then();
+        return;
+    }
+    alertPresenter->confirm (question, [then = std::move (then)] (bool ok)
                              {
                                  if (ok)
-                                     reset();
+                                     then();
                              });
 }
 

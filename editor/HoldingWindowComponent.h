@@ -58,6 +58,8 @@ public:
     // The same for the Standalone's "Reset to default state", which always asks: it replaces
     // the settings, and the presets where they are the user's own. reset runs only on OK.
     void confirmReset (std::function<void()> reset);
+    // And for its "Load a saved state...": asks only while the presets are the user's own.
+    void confirmLoadState (std::function<void()> load);
 
     juce::String getDefaultPath() const;
     void setDefaultPath (const juce::String& path);
@@ -108,6 +110,8 @@ public:
     static constexpr int ledTicks = 2;
 
 private:
+    // Runs then at once when question is empty, else after an OK.
+    void askFirst (const juce::String& question, std::function<void()> then);
     class Tabs;
 
     std::unique_ptr<juce::DrawableButton> makeLed (const juce::String& tooltip, const juce::Drawable& lit);

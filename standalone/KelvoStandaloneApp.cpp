@@ -2,7 +2,8 @@
 // - closing the window (its close button, or the system asking the application to quit)
 //   asks first while a transfer with the synthesizer is running or a backup it sent is kept
 //   unsaved (quitting ends the plug-in, and the backup with it);
-// - "Reset to default state" in the Options menu asks first, naming what it would lose;
+// - "Reset to default state" in the Options menu asks first, naming what it would lose, and
+//   "Load a saved state..." asks first while the presets are the user's own;
 // - what the user keeps reaches the settings file soon after it changes, and once more when
 //   the system ends the process (SIGTERM, SIGINT), not only when the window is closed.
 // Compiled into the Standalone only; the VST never asks, as a host closing an editor must not
@@ -85,7 +86,7 @@ private:
         m.addItem (1, TRANS ("Audio/MIDI Settings..."));
         m.addSeparator();
         m.addItem (2, TRANS ("Save current state..."));
-        m.addItem (3, TRANS ("Load a saved state..."));
+        m.addItem (loadItem, TRANS ("Load a saved state..."));
         m.addSeparator();
         m.addItem (resetItem, TRANS ("Reset to default state"));
 
@@ -96,6 +97,8 @@ private:
                 return;
             if (result == resetItem)
                 alive->askThenReset();
+            else if (result == loadItem)
+                alive->askThenLoad();
             else
                 alive->handleMenuResult (result);
         });
@@ -126,7 +129,22 @@ private:
         });
     }
 
-    static constexpr int resetItem = 4;
+    // Loading a state replaces the presets as a reset does, with a file's.
+    void askThenLoad()
+    {
+        juce::Component::SafePointer<KelvoStandaloneWindow> alive (this);
+        auto load = [alive]
+        {
+            if (alive != nullptr)
+                alive->pluginHolder->askUserToLoadState();
+        };
+        if (auto* editor = holdingEditor())
+            editor->confirmLoadState (load);
+        else
+            load();
+    }
+
+    static constexpr int loadItem = 3, resetItem = 4;
     uint32_t resetCount = 0;
 };
 

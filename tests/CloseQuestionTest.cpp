@@ -43,3 +43,10 @@ TEST (CloseQuestion, AResetAlwaysAsksAndNamesWhatItWouldLose)
         EXPECT_EQ (CloseQuestion::resetTextFor (c.presetsDiffer, c.transfer, juce::StringArray::fromTokens (c.unsaved, ",", "")), c.text)
             << c.presetsDiffer << " " << c.transfer << " " << c.unsaved;
 }
+
+TEST (CloseQuestion, LoadingAStateAsksOnlyOverPresetsOfTheUsersOwn)
+{
+    EXPECT_EQ (CloseQuestion::loadStateTextFor (false), "");
+    EXPECT_EQ (CloseQuestion::loadStateTextFor (true),
+               "Load a saved state? The 50 stored presets and their edits are replaced by the file's, and so are the settings.");
+}

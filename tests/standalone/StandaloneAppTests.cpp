@@ -97,13 +97,14 @@ protected:
         app.click ({ w.x + w.width - border - titleBarHeight / 2, w.y + border + titleBarHeight / 2 });
     }
 
-    // The Options menu's last item, "Reset to default state".
-    void chooseReset (StandaloneProcess& app)
+    // An item of the Options menu, by its height above the menu's bottom edge (its last
+    // item, "Reset to default state", is 12 up).
+    void chooseFromMenu (StandaloneProcess& app, int fromMenuBottom)
     {
         clickOptions (app);
         ASSERT_TRUE (app.waitForWindowTitled ("menu"));
         const auto m = app.windowBounds ("menu");
-        app.click ({ m.x + m.width / 2, m.y + m.height - 12 });
+        app.click ({ m.x + m.width / 2, m.y + m.height - fromMenuBottom });
     }
 
     // Preset 1's name as the settings file holds it, or why it can't be read.
@@ -170,25 +171,49 @@ TEST_F (StandaloneOnScreen, AStoreOutlivesTheProcessEndingWithoutItsWindowClosin
     }
 }
 
-// "Reset to default state" in the window's own menu asks first; Cancel keeps everything.
-TEST_F (StandaloneOnScreen, ResetToDefaultStateAsksFirst)
+// The window's own menu asks before it replaces the user's presets: "Reset to default state"
+// and "Load a saved state...". Cancel keeps everything; OK goes on.
+TEST_F (StandaloneOnScreen, TheMenuAsksBeforeReplacingTheStoredPresets)
 {
-    auto app = start();
-    renameAndStore (*app, "Reset Guard");
+    struct Case
+    {
+        const char* item;
+        int fromMenuBottom; // the item's centre, up from the menu's bottom edge
+        std::function<void (StandaloneProcess&)> checkAfterOk;
+    };
+    const Case cases[] = {
+        { "Reset to default state", 12, [this] (StandaloneProcess& app)
+          {
+              StandaloneProcess::pause (2500);
+              EXPECT_NE (savedFirstPresetName(), "Reset Guard");
+              EXPECT_TRUE (app.isRunning());
+          } },
+        { "Load a saved state...", 44, [] (StandaloneProcess& app)
+          {
+              EXPECT_TRUE (app.waitForWindowTitled ("Load a saved state")) << "no file was asked for";
+              app.pressKey (StandaloneProcess::escapeKey);
+          } },
+    };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.item);
+        home.dir.getChildFile (".config").deleteRecursively();
+        auto app = start();
+        renameAndStore (*app, "Reset Guard");
 
-    chooseReset (*app);
-    ASSERT_TRUE (app->waitForWindowTitled ("Please confirm")) << "the reset did not ask";
-    app->pressKey (StandaloneProcess::escapeKey);
-    ASSERT_TRUE (StandaloneProcess::waitUntil (3000, [&] { return ! app->hasWindowTitled ("Please confirm"); }));
-    StandaloneProcess::pause (2500);
-    EXPECT_EQ (savedFirstPresetName(), "Reset Guard");
+        chooseFromMenu (*app, c.fromMenuBottom);
+        ASSERT_TRUE (app->waitForWindowTitled ("Please confirm")) << "it did not ask";
+        app->pressKey (StandaloneProcess::escapeKey);
+        ASSERT_TRUE (StandaloneProcess::waitUntil (3000, [&] { return ! app->hasWindowTitled ("Please confirm"); }));
+        StandaloneProcess::pause (2500);
+        EXPECT_EQ (savedFirstPresetName(), "Reset Guard");
+        EXPECT_FALSE (app->hasWindowTitled ("Load a saved state"));
 
-    chooseReset (*app);
-    ASSERT_TRUE (app->waitForWindowTitled ("Please confirm"));
-    app->pressKey (StandaloneProcess::returnKey);
-    StandaloneProcess::pause (2500);
-    EXPECT_NE (savedFirstPresetName(), "Reset Guard");
-    EXPECT_TRUE (app->isRunning());
+        chooseFromMenu (*app, c.fromMenuBottom);
+        ASSERT_TRUE (app->waitForWindowTitled ("Please confirm"));
+        app->pressKey (StandaloneProcess::returnKey);
+        c.checkAfterOk (*app);
+    }
 }
 
 // The close button and the window manager's close both go through the question while a bank
