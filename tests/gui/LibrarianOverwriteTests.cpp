@@ -430,16 +430,18 @@ TEST_F (LibrarianOverwrite, NothingIsCopiedIntoTheSlotsWhileTheyAwaitAnAnswer)
         window->getSettings().getEditBuffer (preset, r.data());
         return r;
     };
-    const struct { const char* how; bool bankRequest; uint32_t msBeforeClick; bool askedBeforeRequest; } table[] {
-        { "a bank coming in", true, 500, false },
-        { "an item's request still in the link's slot", false, 0, false },
-        { "the question open as a bank request went out", true, 500, true },
+    const struct { const char* how; bool bankRequest; uint32_t msBeforeClick; bool filled, askedBeforeRequest; } table[] {
+        { "a bank coming in", true, 500, false, false },
+        { "an item's request still in the link's slot", false, 0, false, false },
+        // Refused before the question about what the slots hold is asked.
+        { "a bank coming in over filled slots", true, 500, true, false },
+        { "the question open as a bank request went out", true, 500, true, true },
     };
     for (auto& row : table)
     {
         SCOPED_TRACE (row.how);
         page->getSlots().clear (RecordKind::patch);
-        if (row.askedBeforeRequest)
+        if (row.filled)
             fillSlots (RecordKind::patch, 70);
         click (page->patchesButton);
         click (row.bankRequest ? page->bankButton : page->singleButton);
@@ -466,6 +468,7 @@ TEST_F (LibrarianOverwrite, NothingIsCopiedIntoTheSlotsWhileTheyAwaitAnAnswer)
         EXPECT_EQ (alerts->shown[0], std::make_pair (juce::String ("Sorry"),
                                                      juce::String ("The slots are still receiving: wait for the answer before copying into them.")));
         EXPECT_TRUE (alerts->unanswered.empty());
+        EXPECT_EQ (alerts->asked.size(), row.askedBeforeRequest ? 1u : 0u);
 
         // What arrives is what the slots hold; then the copy goes.
         h.settle();
