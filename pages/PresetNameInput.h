@@ -10,7 +10,7 @@ namespace PresetNameInput
     int maxCharacters() noexcept;
     juce::String allowedCharacters();
 
-    // Typing and pasting into the field are held to the two rules above; text the program sets
-    // itself is not filtered.
+    // Typing and pasting into the field are held to the two rules above (blanks at the end of
+    // the text count as the name's padding); text the program sets itself is not filtered.
     void restrict (juce::TextEditor& field);
 }

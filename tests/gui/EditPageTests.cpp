@@ -470,7 +470,7 @@ TEST_F (EditPageOnScreen, TheNameFieldTakesWhatThePresetKeeps)
         for (auto ch : typed)
             field->keyPressed (juce::KeyPress (0, {}, ch));
         dispatch();
-        EXPECT_EQ (field->getText(), c.kept);
+        EXPECT_EQ (field->getText().trimEnd(), c.kept); // blanks after a name are its padding
         key (juce::KeyPress::returnKey);
         settleAndTick();
         EXPECT_EQ (currentName(), c.kept);

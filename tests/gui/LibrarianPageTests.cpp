@@ -149,6 +149,16 @@ TEST_F (LibrarianPageTest, TypingANameRenamesTheCurrentSlotAndKeepsItValid)
         EXPECT_EQ (page->nameEditor.getText(), n.kept);
         EXPECT_EQ (readPatchName (page->getSlots().slot (RecordKind::patch, 7)), juce::String (n.kept).paddedRight (' ', 16).toStdString());
     }
+    // A shown name ends in the blanks that pad it to 16: typing in front of them is taken.
+    page->getSlots().store (RecordKind::patch, 8, record (RecordKind::patch, "Old", 5).data());
+    clickRow (*page->loadSaveList, 8);
+    ASSERT_EQ (page->nameEditor.getText(), "Old             ");
+    page->nameEditor.setCaretPosition (3);
+    page->nameEditor.insertTextAtCaret ("er and longer than room");
+    pump();
+    EXPECT_EQ (readPatchName (page->getSlots().slot (RecordKind::patch, 8)), "Older and longer");
+    clickRow (*page->loadSaveList, 7);
+
     type ("A very long patch name that goes on and on");
     EXPECT_TRUE (isValidPatchRecord (page->getSlots().slot (RecordKind::patch, 7)));
     EXPECT_EQ (rowText (7), "[08] A very long patc");
