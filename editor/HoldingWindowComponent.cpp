@@ -400,3 +400,9 @@ void HoldingWindowComponent::deliver (DeliveryKind kind, const uint8_t* data, si
         default: break;
     }
 }
+
+void HoldingWindowComponent::replyLapsed (DeliveryKind kind, int slot)
+{
+    if (librarianPage != nullptr)
+        librarianPage->replyLapsed (kind, slot);
+}

@@ -100,7 +100,14 @@ void EditorFeed::showSendProgress()
 void EditorFeed::handOverDelivery (LinkEditorView& editor, const ReplyIntake::Delivery& delivery)
 {
     // Only to the editor whose page asked; the data goes without its closing checksum.
-    if (delivery.session != link.editorSession.load() || delivery.data.size() < 4)
+    if (delivery.session != link.editorSession.load())
+        return;
+    if (delivery.unanswered)
+    {
+        editor.replyLapsed (delivery.kind, delivery.slot);
+        return;
+    }
+    if (delivery.data.size() < 4)
         return;
     editor.deliver (delivery.kind, delivery.data.data(), delivery.data.size() - 4, delivery.slot);
 }

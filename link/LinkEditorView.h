@@ -39,4 +39,8 @@ public:
     // screenshot view), whichever page is shown. `slot`: the librarian row a single item was
     // asked for, -1 for the row current now. Returns at once: it never waits for the user.
     virtual void deliver (DeliveryKind kind, const uint8_t* data, size_t size, int slot) = 0;
+
+    // The answer a librarian request waited for never came: `kind` is what it asked for,
+    // `slot` as for deliver. Nothing was stored.
+    virtual void replyLapsed (DeliveryKind, int /*slot*/) {}
 };

@@ -255,6 +255,8 @@ int MIDIProcessor::servicePass()
     {
         if (const char* text = AwaitedReplies::lapsedText (lapsed))
             setStatusText (text, 0);
+        for (const auto& r : lapsed)
+            intake.queueUnanswered (r);
         publishAwaited();
         pendingEdits.forgetUnneededEdits();
     }

@@ -196,6 +196,21 @@ void ReplyIntake::queueDelivery (DeliveryKind kind, std::vector<uint8_t>&& data,
     link.deliveryPending.store (true);
 }
 
+void ReplyIntake::queueUnanswered (const AwaitedReply& asked)
+{
+    // The traffic line alone fades and names no slot. An edit-buffer request waits for a patch
+    // too, but it is not the librarian's; one of a closed editor's pages lands nowhere.
+    if (asked.route.destination != ReplyDestination::librarian)
+        return;
+    const auto* row = ReplyTable::find (asked.replyCommand);
+    if (row == nullptr)
+        return;
+
+    const std::lock_guard<std::mutex> sl (deliveryLock);
+    deliveries.push_back ({ row->delivery, {}, asked.route.slot, asked.route.editorSession, true });
+    link.deliveryPending.store (true);
+}
+
 std::deque<ReplyIntake::Delivery> ReplyIntake::takeDeliveries()
 {
     std::deque<Delivery> ready;

@@ -30,10 +30,17 @@ public:
         std::vector<uint8_t> data; // decoded, with the closing checksum
         int slot = -1;
         uint32_t session = 0;
+        // No answer came for a request of the page: kind and slot say what it had asked for,
+        // and data is empty.
+        bool unanswered = false;
     };
 
     // Takes a completed transfer in and empties it (worker).
     void takeIn (uint8_t command, std::vector<uint8_t>& transfer);
+
+    // A librarian request whose answer never came, queued so that its page can say so after
+    // whatever did arrive before it (worker).
+    void queueUnanswered (const AwaitedReply& asked);
 
     // Everything queued since the last call, oldest first (timer).
     std::deque<Delivery> takeDeliveries();

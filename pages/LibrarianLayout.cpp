@@ -27,7 +27,7 @@ LibrarianLayout LibrarianLayout::compute (int width, int height, bool patchMode)
     r.sendButton = R (q + 10, 4 * rh + 10, q, rh);
     r.destinationCombo = R (10, 5 * rh + 10, 2 * q, rh);
     r.clearSlotsButton = R (10, 6 * rh + 10, q, rh);
-    r.saveStatus = R (10, 7 * rh + 10, 2 * q, rh);
+    r.statusLine = R (10, 7 * rh + 10, 2 * q, rh);
 
     const int listsX = 2 * q + 10;
     // In patch mode a strip of one caption height under the lists holds the copy buttons.

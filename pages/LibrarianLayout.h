@@ -14,7 +14,7 @@ struct LibrarianLayout
     juce::Rectangle<int> requestButton, sendButton;
     juce::Rectangle<int> destinationCombo;
     juce::Rectangle<int> clearSlotsButton;
-    juce::Rectangle<int> saveStatus; // the line that says where the last save went
+    juce::Rectangle<int> statusLine; // where the last save went, or that a request went unanswered
     juce::Rectangle<int> slotsLabel, loadSaveList;
     juce::Rectangle<int> presetsLabel, presetsList;
     juce::Rectangle<int> copyToPresetsButton, copyToSlotsButton;

@@ -183,6 +183,27 @@ juce::String stillReceivingRefusal()
     return "The slots are still receiving: wait for the answer before sending from them.";
 }
 
+juce::String copyWhileReceivingRefusal()
+{
+    return "The slots are still receiving: wait for the answer before copying into them.";
+}
+
+juce::String nothingToCopyText()
+{
+    return "All 50 patch slots are empty: there is nothing to copy.";
+}
+
+juce::String nothingArrivedText (LibrarianMode mode, bool bank, int row)
+{
+    const juce::String word = kindWord (mode);
+    if (bank)
+        return "No " + word + " bank arrived from the Kelvo: the " + juce::String (slotCountOf (mode)) + " " + word
+             + " slots are unchanged.";
+    if (row < 0)
+        return "No " + word + " arrived from the Kelvo: the slots are unchanged.";
+    return "No " + word + " arrived from the Kelvo: slot " + numbersOf ({ row }) + " is unchanged.";
+}
+
 juce::String emptySlotRefusal (LibrarianMode mode, int row)
 {
     return "Slot " + numbersOf ({ row }) + " is empty: there is no " + kindWord (mode) + " to send.";

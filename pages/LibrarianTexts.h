@@ -48,6 +48,15 @@ namespace LibrarianTexts
     // Why nothing is sent from the slots while an answer for them is still to come: the
     // slots would then show what the synth no longer holds.
     juce::String stillReceivingRefusal();
+    // The same for "<-- Copy all": the answer would land over the copies.
+    juce::String copyWhileReceivingRefusal();
+
+    // "Copy all -->" with every patch slot empty.
+    juce::String nothingToCopyText();
+
+    // A request for the slots that no answer came for: a bank, or the single item asked for
+    // slot row (counted from 0). Nothing in the slots changed.
+    juce::String nothingArrivedText (LibrarianMode mode, bool bank, int row);
 
     // A file of the right size that holds no intact record of the kind.
     juce::String noValidRecordText (const juce::String& fileName, LibrarianMode mode);

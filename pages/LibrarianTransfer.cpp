@@ -27,6 +27,20 @@ Request requestFor (LibrarianMode mode, bool bank, int destination)
     return { banks[m], { destinationByte (destination) } };
 }
 
+std::optional<Asked> askedFor (DeliveryKind answer) noexcept
+{
+    switch (answer)
+    {
+        case DeliveryKind::patch:        return Asked { LibrarianMode::patches, false };
+        case DeliveryKind::patchBank:    return Asked { LibrarianMode::patches, true };
+        case DeliveryKind::pattern:      return Asked { LibrarianMode::patterns, false };
+        case DeliveryKind::patternBank:  return Asked { LibrarianMode::patterns, true };
+        case DeliveryKind::sequence:     return Asked { LibrarianMode::sequences, false };
+        case DeliveryKind::sequenceBank: return Asked { LibrarianMode::sequences, true };
+        default:                         return std::nullopt;
+    }
+}
+
 SendHeader sendHeaderFor (LibrarianMode mode, bool bank, int destination)
 {
     const auto kind = toRecordKind (mode);

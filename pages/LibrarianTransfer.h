@@ -1,10 +1,12 @@
 #pragma once
 
+#include "DeliveryKind.h"
 #include "LibrarianMode.h"
 #include "RequestKind.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // What the librarian's "Request" and "Send" put on the wire, by mode, single or bank, and
@@ -18,6 +20,16 @@ namespace LibrarianTransfer
     };
 
     Request requestFor (LibrarianMode mode, bool bank, int destination);
+
+    // What a librarian request asked for, told by the kind of answer it waited for; nothing
+    // for an answer no librarian request waits for.
+    struct Asked
+    {
+        LibrarianMode mode;
+        bool bank;
+    };
+
+    std::optional<Asked> askedFor (DeliveryKind answer) noexcept;
 
     struct SendHeader
     {

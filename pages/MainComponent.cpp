@@ -14,6 +14,7 @@
 #include "ParameterValueText.h"
 #include "PatchFieldMap.h"
 #include "PluginSettings.h"
+#include "PresetNameInput.h"
 #include "RequestRefusal.h"
 #include "ScreenshotView.h"
 #include "ThemeColour.h"
@@ -439,6 +440,12 @@ void MainComponent::commitRename()
 {
     if (renaming)
         finishRename (typedName());
+}
+
+void MainComponent::editorShown (juce::Label*, juce::TextEditor& field)
+{
+    // What is typed is what the preset keeps.
+    PresetNameInput::restrict (field);
 }
 
 void MainComponent::editorHidden (juce::Label*, juce::TextEditor& field)

@@ -51,6 +51,7 @@ public:
     void handleNoteOff (juce::MidiKeyboardState*, int midiChannel, int note, float velocity) override;
     void sliderValueChanged (juce::Slider*) override;
     void labelTextChanged (juce::Label*) override {}
+    void editorShown (juce::Label*, juce::TextEditor&) override;
     void editorHidden (juce::Label*, juce::TextEditor&) override;
 
     // What the link's timer and the window call.

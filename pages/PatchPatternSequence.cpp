@@ -9,6 +9,7 @@
 #include "LibrarianTransfer.h"
 #include "MainComponent.h"
 #include "MIDIProcessor.h"
+#include "PresetNameInput.h"
 #include "PluginSettings.h"
 #include "RequestRefusal.h"
 #include "SaveTarget.h"
@@ -19,7 +20,6 @@ namespace
 {
 constexpr juce::uint32 nameBackgroundColour = 0xFF000000;
 constexpr juce::uint32 nameTextColour = 0xFFFFF12D;
-constexpr int nameMaxTypedCharacters = 32;
 } // namespace
 
 PatchPatternSequence::PatchPatternSequence (HoldingWindowComponent& window, CustomLook& look)
@@ -61,7 +61,8 @@ PatchPatternSequence::PatchPatternSequence (HoldingWindowComponent& window, Cust
     singleButton.setToggleState (true, juce::dontSendNotification);
 
     nameEditor.setMultiLine (false);
-    nameEditor.setInputRestrictions (nameMaxTypedCharacters);
+    // What is typed is what the record keeps.
+    PresetNameInput::restrict (nameEditor);
     nameEditor.setFont (juce::Font (24.0f));
     nameEditor.setJustification (juce::Justification::centredLeft);
     nameEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (nameBackgroundColour));
@@ -81,9 +82,9 @@ PatchPatternSequence::PatchPatternSequence (HoldingWindowComponent& window, Cust
     slotsLabel.setTooltip ("Drag and drop from patch presets list (right) to make a bank for saving to disk or transferring to Kelvo bank memory");
     presetsLabel.setText ("Plugin patch presets", juce::dontSendNotification);
     presetsLabel.setTooltip ("Drag and drop from patches list (left) to populate the presets bank");
-    saveStatus.setName ("saveStatus");
-    saveStatus.setMinimumHorizontalScale (0.5f);
-    for (auto* label : { &slotsLabel, &presetsLabel, &saveStatus })
+    statusLine.setName ("statusLine");
+    statusLine.setMinimumHorizontalScale (0.5f);
+    for (auto* label : { &slotsLabel, &presetsLabel, &statusLine })
     {
         label->setLookAndFeel (&sharedLook);
         addAndMakeVisible (*label);
@@ -131,7 +132,7 @@ void PatchPatternSequence::resized()
     sendButton.setBounds (l.sendButton);
     destinationCombo.setBounds (l.destinationCombo);
     clearSlotsButton.setBounds (l.clearSlotsButton);
-    saveStatus.setBounds (l.saveStatus);
+    statusLine.setBounds (l.statusLine);
     slotsLabel.setBounds (l.slotsLabel);
     loadSaveList->setBounds (l.loadSaveList);
     presetsLabel.setBounds (l.presetsLabel);
@@ -475,8 +476,14 @@ void PatchPatternSequence::buttonClicked (juce::Button* button)
     }
     else if (button == &copyToSlotsButton)
     {
+        // An item or a bank on its way into the slots would land over the copies unseen.
+        if (refuseCopyWhileReceiving())
+            return;
         auto copyAll = [this]
         {
+            // The question may have stayed open while a request for the slots went out.
+            if (refuseCopyWhileReceiving())
+                return;
             for (int i = 0; i < LibrarianSlots::patchSlotCount; ++i)
                 copyPresetToSlot (i, i);
         };
@@ -490,6 +497,12 @@ void PatchPatternSequence::buttonClicked (juce::Button* button)
     }
     else if (button == &copyToPresetsButton)
     {
+        // Asking about replacing 50 presets with nothing would promise what cannot happen.
+        if (! slots.holdsAnything (RecordKind::patch))
+        {
+            owner.getAlertPresenter().showAlert (RequestRefusal::title, LibrarianTexts::nothingToCopyText());
+            return;
+        }
         // Replaces all 50 presets: asked first.
         askThen (LibrarianTexts::copyAllToPresetsQuestion(), [this] { copyAllSlotsToPresets(); });
         return;
@@ -553,7 +566,26 @@ void PatchPatternSequence::requestItems()
     const auto request = LibrarianTransfer::requestFor (librarianMode, bankMode, getDestinationIndex());
     if (! owner.getMidiProcessor().queueRequest (request.kind, request.payload.data(), (int) request.payload.size(),
                                                  ReplyDestination::librarian, bankMode ? -1 : currentRow))
+    {
         owner.getAlertPresenter().showAlert (RequestRefusal::title, RequestRefusal::busy);
+        return;
+    }
+    // A request that went unanswered before is told of no longer once a new one is on its way.
+    showStatus ({});
+}
+
+void PatchPatternSequence::replyLapsed (DeliveryKind kind, int slot)
+{
+    const auto asked = LibrarianTransfer::askedFor (kind);
+    if (! asked.has_value())
+        return;
+    showStatus (LibrarianTexts::nothingArrivedText (asked->mode, asked->bank, slot));
+}
+
+void PatchPatternSequence::showStatus (const juce::String& text)
+{
+    statusLine.setText (text, juce::dontSendNotification);
+    statusLine.setTooltip (text);
 }
 
 bool PatchPatternSequence::refuseRequestNow()
@@ -582,6 +614,14 @@ bool PatchPatternSequence::refuseWhileReceiving()
     if (! owner.getMidiProcessor().isAwaitingLibrarianReply())
         return false;
     owner.getAlertPresenter().showAlert (RequestRefusal::title, LibrarianTexts::stillReceivingRefusal());
+    return true;
+}
+
+bool PatchPatternSequence::refuseCopyWhileReceiving()
+{
+    if (! owner.getMidiProcessor().isAwaitingLibrarianReply())
+        return false;
+    owner.getAlertPresenter().showAlert (RequestRefusal::title, LibrarianTexts::copyWhileReceivingRefusal());
     return true;
 }
 
@@ -770,8 +810,8 @@ void PatchPatternSequence::writeSlots (const juce::File& target, RecordKind kind
     }
     const auto path = target.getFullPathName();
     owner.setDefaultPath (path);
-    saveStatus.setText ("Saved to " + path, juce::dontSendNotification);
-    saveStatus.setTooltip (path);
+    showStatus ("Saved to " + path);
+    statusLine.setTooltip (path);
 }
 
 void PatchPatternSequence::loadChecked (const juce::File& file, const juce::MemoryBlock& data)

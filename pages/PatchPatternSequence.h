@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "CustomListBox.h"
+#include "DeliveryKind.h"
 #include "LibrarianMode.h"
 #include "LibrarianSlots.h"
 #include "ListEntry.h"
@@ -70,9 +71,15 @@ public:
     // Tells the user that an item or a bank is still on its way into the slots; true when one
     // is. A send meanwhile would leave the slots showing what the synth no longer holds.
     bool refuseWhileReceiving();
+    // The same for "<-- Copy all", whose copies the arriving answer would overwrite.
+    bool refuseCopyWhileReceiving();
     void sendCurrentItem (int destination);
     // Asks first: a bank replaces a whole bank of the synth's stored memory.
     void sendBank (int destination);
+
+    // The answer to a request of this page never came (kind: what it asked for; slot as for
+    // the stores below): said on the page, which the traffic line's passing text is not.
+    void replyLapsed (DeliveryKind kind, int slot);
 
     // A received item goes into the slot it was asked for (-1: the kind's current slot).
     void storeReceivedPatch (const uint8_t* data, size_t size, int slot = -1);
@@ -114,8 +121,8 @@ public:
     juce::TextEditor nameEditor;
     juce::ComboBox factoryBankCombo, destinationCombo;
     juce::Label slotsLabel, presetsLabel;
-    // Where the last save went.
-    juce::Label saveStatus;
+    // Where the last save went, or that the last request was not answered.
+    juce::Label statusLine;
     std::unique_ptr<CustomListBox> loadSaveList, presetsList;
 
 private:
@@ -129,6 +136,7 @@ private:
     void writeSlots (const juce::File& target, RecordKind kind, bool bank, int item);
     void loadChecked (const juce::File& file, const juce::MemoryBlock& data);
     void showSlotName (const juce::String& name);
+    void showStatus (const juce::String& text);
     bool storeSlotInPreset (int slot, int preset);
     void copyAllSlotsToPresets();
     // Asks the question; on OK runs the action and rebuilds the lists.

@@ -10,7 +10,7 @@ std::vector<std::pair<const char*, juce::Rectangle<int>>> shown (const Librarian
         { "patches", l.modeButtons[0] }, { "pattern", l.modeButtons[1] }, { "sequences", l.modeButtons[2] },
         { "single", l.singleButton }, { "bank", l.bankButton }, { "load", l.loadButton }, { "save", l.saveButton },
         { "request", l.requestButton }, { "send", l.sendButton }, { "destination", l.destinationCombo },
-        { "clear", l.clearSlotsButton }, { "saveStatus", l.saveStatus }, { "slotsLabel", l.slotsLabel }, { "loadSaveList", l.loadSaveList } };
+        { "clear", l.clearSlotsButton }, { "statusLine", l.statusLine }, { "slotsLabel", l.slotsLabel }, { "loadSaveList", l.loadSaveList } };
     if (! bankMode)
         v.push_back ({ "name", l.nameEditor });
     else if (patchMode)

@@ -62,3 +62,21 @@ TEST (LibrarianTexts, ABankRefusalNamesEverySlotInTheWayWithRunsAsRanges)
     for (auto& row : table)
         EXPECT_EQ (LibrarianTexts::bankRefusal (row.mode, row.damaged, row.empty), row.text);
 }
+
+TEST (LibrarianTexts, WhatThePageSaysWhenNothingArrivesOrThereIsNothingToCopy)
+{
+    using M = LibrarianMode;
+    const struct { M mode; bool bank; int row; const char* text; } table[] {
+        { M::patches, false, 4, "No patch arrived from the Kelvo: slot 05 is unchanged." },
+        { M::patches, true, -1, "No patch bank arrived from the Kelvo: the 50 patch slots are unchanged." },
+        { M::patterns, false, 0, "No pattern arrived from the Kelvo: slot 01 is unchanged." },
+        { M::patterns, true, -1, "No pattern bank arrived from the Kelvo: the 8 pattern slots are unchanged." },
+        { M::sequences, false, -1, "No sequence arrived from the Kelvo: the slots are unchanged." },
+        { M::sequences, true, -1, "No sequence bank arrived from the Kelvo: the 8 sequence slots are unchanged." },
+    };
+    for (auto& row : table)
+        EXPECT_EQ (LibrarianTexts::nothingArrivedText (row.mode, row.bank, row.row), row.text);
+
+    EXPECT_EQ (LibrarianTexts::nothingToCopyText(), "All 50 patch slots are empty: there is nothing to copy.");
+    EXPECT_EQ (LibrarianTexts::copyWhileReceivingRefusal(), "The slots are still receiving: wait for the answer before copying into them.");
+}

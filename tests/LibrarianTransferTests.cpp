@@ -10,20 +10,29 @@ TEST (LibrarianTransfer, RequestKindAndPayloadByModeAndScope)
 {
     using M = LibrarianMode;
     using K = RequestKind;
-    const struct { M mode; bool bank; int destination; K kind; std::vector<uint8_t> payload; } table[] {
-        { M::patches, false, 3, K::requestPatch, {} },          // single requests name no location
-        { M::patches, true, 4, K::requestPatchBank, { 4 } },    // "FLASH bank: 4"
-        { M::patterns, false, 14, K::requestPattern, {} },
-        { M::patterns, true, 6, K::requestPatternBank, { 6 } },
-        { M::sequences, false, 0, K::requestSequence, {} },
-        { M::sequences, true, 1, K::requestSequenceBank, { 1 } },
+    using D = DeliveryKind;
+    // answer: the kind of reply the request waits for, which tells, when none comes, what was
+    // asked for.
+    const struct { M mode; bool bank; int destination; K kind; std::vector<uint8_t> payload; D answer; } table[] {
+        { M::patches, false, 3, K::requestPatch, {}, D::patch },          // single requests name no location
+        { M::patches, true, 4, K::requestPatchBank, { 4 }, D::patchBank }, // "FLASH bank: 4"
+        { M::patterns, false, 14, K::requestPattern, {}, D::pattern },
+        { M::patterns, true, 6, K::requestPatternBank, { 6 }, D::patternBank },
+        { M::sequences, false, 0, K::requestSequence, {}, D::sequence },
+        { M::sequences, true, 1, K::requestSequenceBank, { 1 }, D::sequenceBank },
     };
     for (auto& row : table)
     {
         const auto r = LibrarianTransfer::requestFor (row.mode, row.bank, row.destination);
         EXPECT_EQ (r.kind, row.kind);
         EXPECT_EQ (r.payload, row.payload);
+        const auto asked = LibrarianTransfer::askedFor (row.answer);
+        ASSERT_TRUE (asked.has_value());
+        EXPECT_EQ (asked->mode, row.mode);
+        EXPECT_EQ (asked->bank, row.bank);
     }
+    for (auto other : { D::none, D::setupData, D::deviceInfo, D::bulkData, D::screenshot })
+        EXPECT_FALSE (LibrarianTransfer::askedFor (other).has_value()) << (int) other;
 }
 
 TEST (LibrarianTransfer, SendCommandHeaderAndSizeByModeAndScope)

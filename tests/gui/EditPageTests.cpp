@@ -447,6 +447,36 @@ TEST_F (EditPageOnScreen, LeavingTheRenameFieldKeepsWhatWasTyped)
     box.hidePopup();
 }
 
+// Typed key by key into the name field: the field takes only what the preset keeps (16
+// characters, printable ASCII), so the name stored is the name the field showed.
+TEST_F (EditPageOnScreen, TheNameFieldTakesWhatThePresetKeeps)
+{
+    const struct { const char* typed; const char* kept; } cases[] {
+        { "Exactly sixteen!", "Exactly sixteen!" },
+        { "A name of twenty-two c", "A name of twenty" },
+        { "Bässe für Jörg", "Bsse fr Jrg" },
+        { "Über € ½ ok", "ber   ok" },
+    };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        clickOnScreen (page->getRenameButton());
+        ASSERT_TRUE (page->isRenaming());
+        auto* field = renameField();
+        ASSERT_NE (field, nullptr);
+        ASSERT_TRUE (field->hasKeyboardFocus (true));
+        field->selectAll();
+        const juce::String typed = juce::CharPointer_UTF8 (c.typed);
+        for (auto ch : typed)
+            field->keyPressed (juce::KeyPress (0, {}, ch));
+        dispatch();
+        EXPECT_EQ (field->getText().trimEnd(), c.kept); // blanks after a name are its padding
+        key (juce::KeyPress::returnKey);
+        settleAndTick();
+        EXPECT_EQ (currentName(), c.kept);
+    }
+}
+
 TEST_F (EditPage, HostProgramChangeMovesThePresetBox)
 {
     h.processor->setCurrentProgram (3);

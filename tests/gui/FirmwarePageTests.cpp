@@ -2,6 +2,7 @@
 #include "EditorTestSupport.h"
 #include "Firmware.h"
 #include "PatchPatternSequence.h"
+#include "ReceivedBackups.h"
 
 namespace
 {
@@ -326,6 +327,21 @@ TEST_F (FirmwarePageTest, TheHostClosingTheEditorDuringADialogLosesNothing)
     EXPECT_EQ (settings().getString (SettingId::defaultPath), target.getFullPathName());
     EXPECT_FALSE (link().isEditorOpen());
 
+    // The dialog cancelled once the editor has gone: nobody is asked whether to discard the
+    // backup, and the plug-in keeps it for the next editor.
+    open();
+    auto presenter = window->shareAlertPresenter();
+    alerts->answer = true;
+    dialogs->whileOpen = [this] { window.reset(); };
+    const std::vector<uint8_t> unsaved (256, 0x43);
+    window->getLibrarianPage()->saveReceivedBackup (45, unsaved.data(), unsaved.size());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (window, nullptr);
+    EXPECT_TRUE (static_cast<RecordingAlerts&> (*presenter).asked.empty());
+    const auto kept = harness.processor->receivedBackups->kept (45);
+    ASSERT_NE (kept, nullptr);
+    EXPECT_EQ (std::vector<uint8_t> (static_cast<const uint8_t*> (kept->getData()), static_cast<const uint8_t*> (kept->getData()) + kept->getSize()), unsaved);
+
     // An upload whose editor went away meanwhile posts nothing.
     open();
     dialogs->answers.push_back (temp.imageFile ("late.mbin", 300, 0x01));
@@ -499,21 +515,44 @@ TEST_F (FirmwarePageTest, AReceivedBackupIsKeptUntilSavedOrDiscarded)
     EXPECT_TRUE (alerts->asked[0].startsWith ("The received setup data was not saved. Discard it?")) << alerts->asked[0];
     EXPECT_TRUE (saveSetup->isEnabled());
 
-    // Saved later with the button, and again to another file.
-    const struct { const char *typed, *saved; } names[] {
-        { "first", "first.setup" }, { "second.setup", "second.setup" }, { "Backup 1.5", "Backup 1.5.setup" } };
-    for (auto [name, savedName] : names)
+    // Saved later with the button, and again to another file. A typed name whose file, with
+    // the extension added, is already there is asked about first.
+    const struct { const char *typed, *saved; const char* alreadyThere = nullptr; bool replace = true; } names[] {
+        { "first", "first.setup" }, { "second.setup", "second.setup" }, { "Backup 1.5", "Backup 1.5.setup" },
+        { "global", "global.setup", "older settings", false },
+        { "global", "global.setup", "older settings", true },
+    };
+    for (auto& row : names)
     {
-        dialogs->answers.push_back (temp.dir.getChildFile (name));
+        SCOPED_TRACE (row.typed);
+        const auto saved = temp.dir.getChildFile (row.saved);
+        if (row.alreadyThere != nullptr)
+            saved.replaceWithText (row.alreadyThere);
+        const auto asked = alerts->asked.size();
+        alerts->answer = row.replace;
+        dialogs->answers.push_back (temp.dir.getChildFile (row.typed));
         saveSetup->triggerClick();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-        const auto saved = temp.dir.getChildFile (savedName);
-        EXPECT_EQ (bytesOf (saved), harness.sim.setupData()) << name;
+        if (row.alreadyThere != nullptr)
+        {
+            ASSERT_EQ (alerts->asked.size(), asked + 1);
+            EXPECT_EQ (alerts->asked.back(), "\"" + juce::String (row.saved) + "\" already exists. Replace it?");
+        }
+        else
+        {
+            EXPECT_EQ (alerts->asked.size(), asked);
+        }
+        if (! row.replace)
+        {
+            EXPECT_EQ (saved.loadFileAsString(), row.alreadyThere);
+            continue;
+        }
+        EXPECT_EQ (bytesOf (saved), harness.sim.setupData());
         bool said = false;
         for (auto* c : page->getChildren())
             if (auto* l = dynamic_cast<juce::Label*> (c))
                 said = said || l->getText() == "Saved setup data to " + saved.getFullPathName();
-        EXPECT_TRUE (said) << name;
+        EXPECT_TRUE (said);
     }
 
     // Cancelled and discarded: gone.

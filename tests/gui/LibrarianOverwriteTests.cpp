@@ -2,6 +2,7 @@
 #include "LibrarianPageFixture.h"
 #include "LibrarianTexts.h"
 #include "MIDIProcessor.h"
+#include "PluginSettings.h"
 #include "TempFolder.h"
 
 #include <algorithm>
@@ -352,7 +353,7 @@ TEST_F (LibrarianOverwrite, SavedFilesTakeTheirExtensionAndTheStatusSaysWhere)
         EXPECT_TRUE (saved.existsAsFile());
         EXPECT_EQ (saved.getSize(), (int64_t) (row.bank ? LibrarianSlots::bankSize (row.kind) : recordSize (row.kind)));
         EXPECT_EQ (window->getDefaultPath(), saved.getFullPathName());
-        auto* status = dynamic_cast<juce::Label*> (findChild (*page, "saveStatus"));
+        auto* status = dynamic_cast<juce::Label*> (findChild (*page, "statusLine"));
         ASSERT_NE (status, nullptr);
         EXPECT_EQ (status->getText(), "Saved to " + saved.getFullPathName());
     }
@@ -414,5 +415,72 @@ TEST_F (LibrarianOverwrite, NothingIsSentFromTheSlotsWhileTheyAwaitAnAnswer)
         run (page->sendButton);
         EXPECT_TRUE (alerts->shown.empty()) << alerts->shown[0].second;
         EXPECT_EQ (h.sim.receivedTransfers().size(), transfers + 1);
+    }
+}
+
+TEST_F (LibrarianOverwrite, NothingIsCopiedIntoTheSlotsWhileTheyAwaitAnAnswer)
+{
+    // "<-- Copy all" while an item or a bank is on its way in: the answer would land over the
+    // copies without a word. Refused as sends are, also when the question about the slots was
+    // still open as the request went out.
+    h.replyBytesPerSecond = 3125;
+    auto editBuffer = [this] (int preset)
+    {
+        Bytes r (4096);
+        window->getSettings().getEditBuffer (preset, r.data());
+        return r;
+    };
+    const struct { const char* how; bool bankRequest; uint32_t msBeforeClick; bool filled, askedBeforeRequest; } table[] {
+        { "a bank coming in", true, 500, false, false },
+        { "an item's request still in the link's slot", false, 0, false, false },
+        // Refused before the question about what the slots hold is asked.
+        { "a bank coming in over filled slots", true, 500, true, false },
+        { "the question open as a bank request went out", true, 500, true, true },
+    };
+    for (auto& row : table)
+    {
+        SCOPED_TRACE (row.how);
+        page->getSlots().clear (RecordKind::patch);
+        if (row.filled)
+            fillSlots (RecordKind::patch, 70);
+        click (page->patchesButton);
+        click (row.bankRequest ? page->bankButton : page->singleButton);
+        h.pass(); // the link takes the status poll the last tick may have posted
+        alerts->shown.clear();
+        alerts->asked.clear();
+        alerts->answer.reset();
+
+        if (row.askedBeforeRequest)
+        {
+            click (page->copyToSlotsButton);
+            ASSERT_EQ (alerts->unanswered.size(), 1u);
+        }
+        click (page->requestButton);
+        ASSERT_TRUE (alerts->shown.empty()) << alerts->shown[0].second;
+        if (row.msBeforeClick > 0)
+            h.runFor (row.msBeforeClick);
+        if (row.askedBeforeRequest)
+            alerts->reply (true);
+        else
+            click (page->copyToSlotsButton);
+
+        ASSERT_EQ (alerts->shown.size(), 1u);
+        EXPECT_EQ (alerts->shown[0], std::make_pair (juce::String ("Sorry"),
+                                                     juce::String ("The slots are still receiving: wait for the answer before copying into them.")));
+        EXPECT_TRUE (alerts->unanswered.empty());
+        EXPECT_EQ (alerts->asked.size(), row.askedBeforeRequest ? 1u : 0u);
+
+        // What arrives is what the slots hold; then the copy goes.
+        h.settle();
+        h.tick();
+        if (row.bankRequest)
+            EXPECT_EQ (bank (RecordKind::patch), h.sim.patchBank (0));
+        else
+            EXPECT_EQ (slot (RecordKind::patch, 0), h.sim.currentPatch());
+        alerts->shown.clear();
+        alerts->answer = true;
+        click (page->copyToSlotsButton);
+        EXPECT_TRUE (alerts->shown.empty()) << alerts->shown[0].second;
+        EXPECT_EQ (slot (RecordKind::patch, 17), editBuffer (17));
     }
 }

@@ -136,9 +136,30 @@ TEST_F (LibrarianPageTest, TypingANameRenamesTheCurrentSlotAndKeepsItValid)
     page->getSlots().store (RecordKind::patch, 7, record (RecordKind::patch, "Old", 5).data());
     clickRow (*page->loadSaveList, 7);
 
+    // The box takes what the record keeps, so what is typed is what is stored: 16 characters,
+    // and none that the name would hold as a blank.
+    const struct { const char* typed; const char* kept; } names[] {
+        { "A very long patch name that goes on and on", "A very long patc" },
+        { "Bässe & Grüße", "Bsse & Gre" },
+        { "Tab\there", "Tabhere" },
+    };
+    for (auto& n : names)
+    {
+        type (juce::CharPointer_UTF8 (n.typed));
+        EXPECT_EQ (page->nameEditor.getText(), n.kept);
+        EXPECT_EQ (readPatchName (page->getSlots().slot (RecordKind::patch, 7)), juce::String (n.kept).paddedRight (' ', 16).toStdString());
+    }
+    // A shown name ends in the blanks that pad it to 16: typing in front of them is taken.
+    page->getSlots().store (RecordKind::patch, 8, record (RecordKind::patch, "Old", 5).data());
+    clickRow (*page->loadSaveList, 8);
+    ASSERT_EQ (page->nameEditor.getText(), "Old             ");
+    page->nameEditor.setCaretPosition (3);
+    page->nameEditor.insertTextAtCaret ("er and longer than room");
+    pump();
+    EXPECT_EQ (readPatchName (page->getSlots().slot (RecordKind::patch, 8)), "Older and longer");
+    clickRow (*page->loadSaveList, 7);
+
     type ("A very long patch name that goes on and on");
-    EXPECT_EQ (page->nameEditor.getText().length(), 32);      // the box takes 32 characters
-    EXPECT_EQ (readPatchName (page->getSlots().slot (RecordKind::patch, 7)), "A very long patc");
     EXPECT_TRUE (isValidPatchRecord (page->getSlots().slot (RecordKind::patch, 7)));
     EXPECT_EQ (rowText (7), "[08] A very long patc");
 
@@ -256,8 +277,13 @@ TEST_F (LibrarianPageTest, CopyAllToPresetsTakesOnlyValidSlots)
 {
     auto& settings = window->getSettings();
     const auto before = storedPreset (settings, 0);
+    // All slots empty: said at once, rather than asking about replacing the presets and then
+    // doing nothing.
     click (page->copyToPresetsButton);
     EXPECT_EQ (storedPreset (settings, 0), before);
+    EXPECT_TRUE (alerts->asked.empty()) << alerts->asked[0];
+    ASSERT_EQ (alerts->shown.size(), 1u);
+    EXPECT_EQ (alerts->shown[0], std::make_pair (juce::String ("Sorry"), juce::String ("All 50 patch slots are empty: there is nothing to copy.")));
 
     click (page->bankButton);
     page->factoryBankCombo.setSelectedId (4, juce::sendNotificationSync);

@@ -13,6 +13,10 @@ protected:
         const char* what;
         int tab;
         std::function<juce::Button&()> button;
+        // What the page that asked says, and keeps saying, once no answer has come; empty where
+        // only the traffic line says it.
+        juce::String onPage = {};
+        std::function<void()> prepare = {};
     };
 
     // The rows that ask the synth for something, one per page that asks.
@@ -21,7 +25,10 @@ protected:
         return {
             { "PRESET 2", editTab, [this]() -> juce::Button& { return presetButton (2); } },
             { "Request on the Edit page", editTab, [this]() -> juce::Button& { return edit->getRequestButton(); } },
-            { "Request on the librarian", librarianTab, [this]() -> juce::Button& { return librarian->requestButton; } },
+            { "Request on the librarian", librarianTab, [this]() -> juce::Button& { return librarian->requestButton; },
+              "No patch arrived from the Kelvo: slot 01 is unchanged." },
+            { "Request patches on the librarian", librarianTab, [this]() -> juce::Button& { return librarian->requestButton; },
+              "No patch bank arrived from the Kelvo: the 50 patch slots are unchanged.", [this] { click (librarian->bankButton); } },
             { "Get Kelvo info", firmwareTab, [this]() -> juce::Button& { return firmware->getGetInfoButton(); } },
             { "Request bulk data", firmwareTab, [this]() -> juce::Button& { return firmware->getRequestBulkButton(); } },
             { "Request setup data", firmwareTab, [this]() -> juce::Button& { return firmware->getRequestSetupButton(); } },
@@ -99,6 +106,8 @@ TEST_F (UnansweredRequestsTest, WithTheInputDeselectedEveryRequestIsRefusedAtThe
     {
         SCOPED_TRACE (c.what);
         showTab (c.tab);
+        if (c.prepare)
+            c.prepare();
         run (500);
         alerts->shown.clear();
         const auto before = picture();
@@ -142,17 +151,33 @@ TEST_F (UnansweredRequestsTest, WithTheReturnCableMissingEveryRequestSaysNoAnswe
         const juce::String expected = juce::String ("KELVO INPUT: No answer from the synthesizer")
                                       + (forTheEditBuffer ? ": patch not taken" : "");
         showTab (c.tab);
+        if (c.prepare)
+            c.prepare();
         run (4000);
         alerts->shown.clear();
         auto before = picture();
         const auto sent = requestsSent();
+        const auto librarianSaid = librarian->statusLine.getText();
 
         click (c.button());
         EXPECT_TRUE (alerts->shown.empty()) << alerts->shown[0].second;
         EXPECT_FALSE (inputLineWhile (2500).contains (expected)) << "said before the wait was over";
+        if (c.onPage.isNotEmpty())
+            EXPECT_EQ (librarian->statusLine.getText(), "") << "the page said so before the wait was over";
         EXPECT_EQ (requestsSent(), sent + 1) << "the request did not go out";
         const auto shown = inputLineWhile (2000);
         EXPECT_TRUE (shown.contains (expected)) << shown.joinIntoString (" | ");
+        if (c.onPage.isNotEmpty())
+        {
+            // The traffic line fades; the page keeps saying it.
+            run (3000);
+            EXPECT_EQ (librarian->statusLine.getText(), c.onPage);
+        }
+        else
+        {
+            // Another page's request (the Edit page's waits for a patch too) is not the slots'.
+            EXPECT_EQ (librarian->statusLine.getText(), librarianSaid);
+        }
 
         if (c.button().getRadioGroupId() != 0)
         {
