@@ -82,8 +82,19 @@ public:
     // The mark of the oldest awaited edit-buffer answer: edits older than it are needed no more.
     std::optional<uint64_t> oldestEditMark() const noexcept;
 
-    void clear() noexcept { awaited.clear(); }
+    // Whether a request for the edit buffer went without its answer (it lapsed, or a later
+    // answer came first) since the last call.
+    bool takeLostEditBufferAnswer() noexcept;
+
+    void clear() noexcept
+    {
+        awaited.clear();
+        editBufferAnswerLost = false;
+    }
 
 private:
+    void noteLost (const AwaitedReply& r) noexcept;
+
     std::deque<AwaitedReply> awaited;
+    bool editBufferAnswerLost = false;
 };

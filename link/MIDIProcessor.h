@@ -159,6 +159,11 @@ public:
     std::atomic<bool> editBufferSendDue { false };
     // Panel records written into uiParameterFifo and not yet applied to the edit buffer.
     std::atomic<int> panelRecordsInFlight { 0 };
+    // An answer for the edit buffer did not come (or came damaged): the synthesizer may play a
+    // patch the edit buffer does not hold, and sending the edit buffer would overwrite it. The
+    // status check asks for the playing patch instead, until the edit buffer holds what the
+    // synthesizer plays (worker; read by tests).
+    std::atomic<bool> playingPatchUnknown { false };
 
 protected:
     bool postRequest (int kind, const uint8_t* payload, int length, RequestSlot::Replace rule, ReplyDestination destination, int librarianSlot = -1);
@@ -173,6 +178,8 @@ protected:
     // A request that edits the edit buffer sends it now, or once an output is open.
     void sendEditBufferOrDefer();
     uint32_t currentEditBufferCrc();
+    // Worker: the edit buffer has just taken the patch the synthesizer plays (checksum `crc`).
+    void editBufferFollowsSynth (uint32_t crc);
     void uploadBulk();
 
     KelvoEditPluginAudioProcessor& ownerProcessor;
