@@ -107,9 +107,16 @@ std::vector<AwaitedReply> AwaitedReplies::lapse (uint32_t now, uint32_t lastRepl
     return out;
 }
 
+void AwaitedReplies::editBufferSentWhole() noexcept
+{
+    for (auto& r : awaited)
+        if (r.route.destination == ReplyDestination::editBuffer)
+            r.overtaken = true;
+}
+
 void AwaitedReplies::noteLost (const AwaitedReply& r) noexcept
 {
-    if (r.route.destination == ReplyDestination::editBuffer)
+    if (r.route.destination == ReplyDestination::editBuffer && ! r.overtaken)
         editBufferAnswerLost = true;
 }
 

@@ -365,7 +365,7 @@ void MIDIProcessor::processPending()
 
     if (output && editBufferSendDue.load() && ! slot.isPending() && ! isBusyAt (clock.nowMs())
         && editBufferSendDue.exchange (false))
-        sendEditBuffer();
+        sendChosenEditBuffer();
 }
 
 void MIDIProcessor::runRequest (const RequestSlot::Taken& taken)
@@ -446,10 +446,23 @@ void MIDIProcessor::runRequest (const RequestSlot::Taken& taken)
     }
 }
 
-void MIDIProcessor::sendEditBuffer()
+uint32_t MIDIProcessor::sendEditBuffer()
 {
     getPluginSettings().getEditBuffer (patchBuffer.data());
-    sendPatchToCurrent (currentPatchNumber.load(), patchBuffer.data());
+    return sendPatchToCurrent (currentPatchNumber.load(), patchBuffer.data());
+}
+
+void MIDIProcessor::sendChosenEditBuffer()
+{
+    // Whatever the synthesizer played before is gone by the user's choice: a later difference
+    // is the user's edit, to be sent, not a patch of the synthesizer's to be asked for. A send
+    // refused as busy changed nothing. The status check's own resend never comes here: it is
+    // what a lost answer stops.
+    if (sendEditBuffer() != 0)
+    {
+        awaited.editBufferSentWhole();
+        playingPatchUnknown.store (false);
+    }
 }
 
 void MIDIProcessor::sendEditBufferOrDefer()
@@ -457,7 +470,7 @@ void MIDIProcessor::sendEditBufferOrDefer()
     if (outputOpened.load())
     {
         editBufferSendDue.store (false);
-        sendEditBuffer();
+        sendChosenEditBuffer();
     }
     else
     {

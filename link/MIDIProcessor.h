@@ -174,7 +174,11 @@ protected:
     // Worker: the awaited requests changed; the flags other threads read follow.
     void publishAwaited();
     void drainMessages (ByteFifo& fifo, uint8_t* scratch, MessageSource source);
-    void sendEditBuffer();
+    // The bytes sent; none when refused as busy.
+    uint32_t sendEditBuffer();
+    // The user's own patch sent whole (a preset chosen or sent, a page reset, a host's program
+    // or state): once it has gone, the synthesizer plays what the edit buffer holds.
+    void sendChosenEditBuffer();
     // A request that edits the edit buffer sends it now, or once an output is open.
     void sendEditBufferOrDefer();
     uint32_t currentEditBufferCrc();

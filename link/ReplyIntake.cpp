@@ -53,7 +53,7 @@ void ReplyIntake::takeIn (uint8_t command, std::vector<uint8_t>& transfer)
     }
 
     const auto result = ReplyTable::check (*row, data.data(), decoded);
-    if (result != ReplyTable::Check::ok && asked && asked->route.destination == ReplyDestination::editBuffer)
+    if (result != ReplyTable::Check::ok && asked && asked->route.destination == ReplyDestination::editBuffer && ! asked->overtaken)
         link.playingPatchUnknown.store (true);
     if (result == ReplyTable::Check::wrongLength)
     {

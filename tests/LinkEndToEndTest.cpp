@@ -829,6 +829,44 @@ TEST_F (LinkEndToEnd, AnAnswerForTheEditBufferLostOrDamagedNeverLeadsToAnOverwri
     }
 }
 
+// The user sends the edit buffer ("Send") while the answer to a PRESET is still to come, and
+// that answer is then lost or damaged: the synth plays what the user sent, so the status check
+// goes on sending the edit buffer when they differ. A rename made meanwhile reaches the synth,
+// and no request for the synth's patch takes it back.
+TEST_F (LinkEndToEnd, AnAnswerLostAfterTheUsersSendLeavesTheLinkSendingItsEdits)
+{
+    using Fault = KelvoSim::Fault;
+    struct Case { const char* what; Fault fault; uint32_t renameAtMs; const char* text; };
+    const Case cases[] = {
+        { "no answer", Fault::noReply, 2500, "No answer from the synthesizer: patch not taken" },
+        { "a damaged answer", Fault::badCrc, 500, "CRC error!" },
+    };
+    constexpr int program = 2;
+    const char name[17] = "Named meanwhile ";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        LinkHarness l;
+        l.connect();
+        l.settle();
+        l.replyBytesPerSecond = 3125;
+        const int preset = l.processor->pluginSettings.getCurrentPresetIndex();
+
+        l.sim.armFault (c.fault);
+        ASSERT_TRUE (l.link.queueRequest (RequestKind::programChange, Bytes { program }.data(), 1, ReplyDestination::editBuffer));
+        l.runFor (200);
+        ASSERT_TRUE (l.link.queueRequestWithByte (RequestKind::loadPreset, (uint8_t) preset));
+        l.runFor (c.renameAtMs - 200);
+        l.link.renamePresetWhenPossible (preset, name);
+        l.runFor (8000);
+
+        EXPECT_TRUE (l.statusHistory[0].contains (c.text)) << l.statusHistory[0].joinIntoString (" | ");
+        EXPECT_EQ (SimRecord::nameOf (l.editBuffer().data()), name) << "the rename was taken back";
+        EXPECT_EQ (l.sim.currentProgram(), program);
+        EXPECT_EQ (l.sim.currentPatch(), l.editBuffer());
+    }
+}
+
 TEST_F (LinkEndToEnd, PassWaitsRecordsInOrderAndTheOnceASecondStatus)
 {
     // Five panel records: one pass sends five NRPN messages in order (CC 38 always last).

@@ -272,3 +272,58 @@ TEST_F (UnansweredRequestsTest, ANoAnswerStaysOnItsLineUntilTheUsersNextAction)
     click (edit->getRequestButton());
     EXPECT_TRUE (runUntil ([&] { return line() != failure; }, 3000)) << recentStatus (0);
 }
+
+// After a lost answer the link asks for the synth's patch instead of sending its own, but only
+// until the panel and the synth hold the same patch again, or the user has sent the synth the
+// panel's: then a rename (which reaches the synth as the status check sends the edit buffer)
+// must not be taken back by a request for the synth's patch. Each row makes them agree another
+// way, and renames at once.
+TEST_F (UnansweredRequestsTest, OnceThePanelAndTheSynthAgreeAgainARenameReachesTheSynth)
+{
+    enum class Agree { statusMatches, patchTaken, userSends, userSendsWhileWaiting, hostChoosesPreset };
+    struct Row { const char* what; int preset; Agree agree; const char* name; };
+    const Row rows[] = {
+        { "Request lost while the panel held the synth's patch: a status reply shows them equal", 0, Agree::statusMatches, "Same all along" },
+        { "PRESET 3 lost: the panel takes program 3's patch once answers return", 3, Agree::patchTaken, "Taken then named" },
+        { "PRESET 4 lost: the user clicks Send as the cable is back", 4, Agree::userSends, "Sent then named" },
+        { "PRESET 2 lost: the user clicks Send while the answer is still awaited", 2, Agree::userSendsWhileWaiting, "Sent in the wait" },
+        { "PRESET 5 lost: the host chooses the preset as the cable is back", 5, Agree::hostChoosesPreset, "Host then named" },
+    };
+    const juce::String lost ("No answer from the synthesizer: patch not taken");
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        ASSERT_TRUE (runUntil ([&] { return h.editBuffer() == h.sim.currentPatch(); }, 10000)) << recentStatus (1);
+        run (1000);
+        const int program = h.sim.currentProgram();
+        h.statusHistory[0].clear();
+
+        h.answersReturn = false;
+        click (row.agree == Agree::statusMatches ? (juce::Button&) edit->getRequestButton() : presetButton (row.preset));
+        run (1000);
+        if (row.agree == Agree::userSendsWhileWaiting)
+            click (edit->getSendButton());
+        run (3000);
+        ASSERT_TRUE (h.statusHistory[0].contains (lost)) << recentStatus (0);
+        h.answersReturn = true;
+
+        switch (row.agree)
+        {
+            case Agree::statusMatches: run (3000); break;
+            case Agree::patchTaken:
+                ASSERT_TRUE (runUntil ([&] { return h.editBuffer() == h.sim.currentPatch(); }, 10000)) << recentStatus (1);
+                break;
+            case Agree::userSends: click (edit->getSendButton()); break;
+            case Agree::userSendsWhileWaiting: break;
+            case Agree::hostChoosesPreset: h.processor->setCurrentProgram (settings().getCurrentPresetIndex()); break;
+        }
+        run (300);
+        rename (row.name);
+        run (8000);
+
+        EXPECT_EQ (juce::String (nameOf (h.editBuffer())).trimEnd(), juce::String (row.name)) << "the rename was taken back";
+        EXPECT_TRUE (sameBytes (h.sim.currentPatch(), h.editBuffer())) << "the synth did not get the panel's patch";
+        EXPECT_EQ (h.sim.currentProgram(), row.preset == 0 ? program : row.preset - 1);
+    }
+}
