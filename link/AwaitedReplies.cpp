@@ -2,6 +2,7 @@
 #include "SysExProtocol.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -68,8 +69,13 @@ std::optional<AwaitedReply> AwaitedReplies::take (uint8_t replyCommand)
     for (size_t i = 0; i < awaited.size(); ++i)
     {
         const bool older = (long) i < position;
-        if ((long) i == position || (older && isStatus (awaited[i]) == statusClass))
+        if ((long) i == position)
             continue;
+        if (older && isStatus (awaited[i]) == statusClass)
+        {
+            noteLost (awaited[i]);
+            continue;
+        }
         rest.push_back (awaited[i]);
     }
     awaited.swap (rest);
@@ -96,7 +102,27 @@ std::vector<AwaitedReply> AwaitedReplies::lapse (uint32_t now, uint32_t lastRepl
     const auto lapsed = std::stable_partition (awaited.begin(), awaited.end(), waiting);
     std::vector<AwaitedReply> out (lapsed, awaited.end());
     awaited.erase (lapsed, awaited.end());
+    for (const auto& r : out)
+        noteLost (r);
     return out;
+}
+
+void AwaitedReplies::editBufferSentWhole() noexcept
+{
+    for (auto& r : awaited)
+        if (r.route.destination == ReplyDestination::editBuffer)
+            r.overtaken = true;
+}
+
+void AwaitedReplies::noteLost (const AwaitedReply& r) noexcept
+{
+    if (r.route.destination == ReplyDestination::editBuffer && ! r.overtaken)
+        editBufferAnswerLost = true;
+}
+
+bool AwaitedReplies::takeLostEditBufferAnswer() noexcept
+{
+    return std::exchange (editBufferAnswerLost, false);
 }
 
 const char* AwaitedReplies::lapsedText (const std::vector<AwaitedReply>& lapsed) noexcept

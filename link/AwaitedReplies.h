@@ -34,6 +34,7 @@ struct AwaitedReply
     uint32_t sentAtMs = 0;
     uint64_t editMark = 0;      // edit buffer: the edits made from this mark on go on top of the answer
     uint32_t editCrcAtSend = 0; // status: the edit buffer's checksum when the poll went out
+    bool overtaken = false;     // edit buffer: the user has sent the edit buffer whole since
 };
 
 // What the link has asked the synthesizer for and not yet received, in the order asked, and
@@ -82,8 +83,22 @@ public:
     // The mark of the oldest awaited edit-buffer answer: edits older than it are needed no more.
     std::optional<uint64_t> oldestEditMark() const noexcept;
 
-    void clear() noexcept { awaited.clear(); }
+    // Whether a request for the edit buffer went without its answer (it lapsed, or a later
+    // answer came first) since the last call.
+    bool takeLostEditBufferAnswer() noexcept;
+    // The user sent the edit buffer whole: the answers for it asked before hold a patch the
+    // synthesizer no longer plays, and their loss says nothing of what it plays.
+    void editBufferSentWhole() noexcept;
+
+    void clear() noexcept
+    {
+        awaited.clear();
+        editBufferAnswerLost = false;
+    }
 
 private:
+    void noteLost (const AwaitedReply& r) noexcept;
+
     std::deque<AwaitedReply> awaited;
+    bool editBufferAnswerLost = false;
 };

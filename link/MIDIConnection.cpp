@@ -353,6 +353,7 @@ void MIDIConnection::resetConnectionState()
     for (auto& line : statusLines)
         std::strcpy (line.data(), " ");
     statusLineShown = {};
+    statusHold = {};
 }
 
 void MIDIConnection::setStatusText (const char* text, int line)
@@ -369,9 +370,33 @@ void MIDIConnection::setStatusText (const char* text, int line)
         copy[i] = text[i];
     }
 
+    const auto now = clock.nowMs();
+    const juce::SpinLock::ScopedLockType sl (statusLock);
+    if (statusHold.keeps (line, now))
+        return;
+    statusLines[(size_t) line] = copy;
+    statusLineShown[(size_t) line] = false;
+}
+
+void MIDIConnection::setFailureText (const char* text, int line)
+{
+    if (line < 0 || line > 3 || text == nullptr || std::strlen (text) >= 64)
+        return;
+
+    std::array<char, 64> copy {};
+    std::strcpy (copy.data(), text);
+
+    const auto now = clock.nowMs();
     const juce::SpinLock::ScopedLockType sl (statusLock);
     statusLines[(size_t) line] = copy;
     statusLineShown[(size_t) line] = false;
+    statusHold.hold (line, now);
+}
+
+void MIDIConnection::noteUserAction() noexcept
+{
+    const juce::SpinLock::ScopedLockType sl (statusLock);
+    statusHold.userActed();
 }
 
 bool MIDIConnection::takeUnshownStatusText (int line, juce::String& text)
@@ -380,9 +405,10 @@ bool MIDIConnection::takeUnshownStatusText (int line, juce::String& text)
         return false;
 
     std::array<char, 64> copy {};
+    const auto now = clock.nowMs();
     {
         const juce::SpinLock::ScopedLockType sl (statusLock);
-        if (statusLineShown[(size_t) line])
+        if (statusLineShown[(size_t) line] && ! statusHold.keeps (line, now))
             return false;
         statusLineShown[(size_t) line] = true;
         copy = statusLines[(size_t) line];

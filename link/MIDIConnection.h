@@ -11,6 +11,7 @@
 #include "MidiPortBackend.h"
 #include "WorkerWake.h"
 #include "PacedOutput.h"
+#include "StatusTextHold.h"
 
 class LinkEditorView;
 class MIDIDeviceListBox;
@@ -74,10 +75,16 @@ public:
 
     // --- status lines (any thread) ---
     juce::String getStatusText (int line) const;
-    // A text of 64 bytes or more (UTF-8) is not stored.
+    // A text of 64 bytes or more (UTF-8) is not stored, nor one that a held failure keeps off
+    // its line.
     void setStatusText (const juce::String& text, int line);
     void setStatusText (const char* text, int line);
-    // Returns the line's text when it has not been shown yet and marks it shown.
+    // A failure the user must be able to read: stored, and held on its line (StatusTextHold).
+    void setFailureText (const char* text, int line);
+    // The user started a request or a send: a failure held for long enough may now go.
+    void noteUserAction() noexcept;
+    // Returns the line's text when it has not been shown yet and marks it shown. A held
+    // failure is returned on every call, so the editor's line never fades while it is held.
     bool takeUnshownStatusText (int line, juce::String& text);
 
     // Empties the four FIFOs and the open outputs' queues of paced packets, and puts the
@@ -146,6 +153,7 @@ private:
     mutable juce::SpinLock statusLock;
     std::array<std::array<char, 64>, 4> statusLines {};
     std::array<bool, 4> statusLineShown {};
+    StatusTextHold statusHold;
 
     JUCE_DECLARE_NON_COPYABLE (MIDIConnection)
 };

@@ -17,6 +17,13 @@ namespace
 constexpr int editTab = 0;
 
 constexpr bool is (uint8_t command, SysExCommand name) noexcept { return command == (uint8_t) name; }
+
+// Replies that come all the time, asked for by the link itself.
+constexpr bool isRoutineReply (uint8_t command) noexcept
+{
+    return is (command, SysExCommand::status) || is (command, SysExCommand::screenshot)
+           || is (command, SysExCommand::screenshotCompressed);
+}
 } // namespace
 
 MIDIProcessor::MIDIProcessor (KelvoEditPluginAudioProcessor& owner, const LinkOptions& options)
@@ -71,11 +78,14 @@ void MIDIProcessor::detachEditor()
 
 bool MIDIProcessor::queueRequest (RequestKind kind, const uint8_t* payload, int length)
 {
-    return postRequest ((int) kind, payload, length, RequestSlot::Replace::whenNoEditor, defaultDestinationFor (kind));
+    return queueRequest (kind, payload, length, defaultDestinationFor (kind));
 }
 
 bool MIDIProcessor::queueRequest (RequestKind kind, const uint8_t* payload, int length, ReplyDestination destination, int librarianSlot)
 {
+    // Pages and the host post here; what the link asks on its own goes straight to postRequest.
+    if (kind != RequestKind::refreshPanel)
+        noteUserAction();
     return postRequest ((int) kind, payload, length, RequestSlot::Replace::whenNoEditor, destination, librarianSlot);
 }
 
@@ -141,6 +151,7 @@ bool MIDIProcessor::sendPatchToLocation (const uint8_t* stream, size_t length, i
 {
     // Under the send lock: a program change the worker sends goes out wholly before or after
     // this, and the number it plays is stored before it goes.
+    noteUserAction();
     const juce::ScopedLock sl (getSendLock());
     const bool playing = location == currentPatchNumber.load() && outputOpened.load();
     const uint32_t replaceCount = getPluginSettings().getEditBufferReplaceCount();
@@ -254,12 +265,18 @@ int MIDIProcessor::servicePass()
     if (const auto lapsed = awaited.lapse (clock.nowMs(), lastSynthInputTime, replyTimeoutMs); ! lapsed.empty())
     {
         if (const char* text = AwaitedReplies::lapsedText (lapsed))
-            setStatusText (text, 0);
+            setFailureText (text, 0);
         for (const auto& r : lapsed)
             intake.queueUnanswered (r);
         publishAwaited();
         pendingEdits.forgetUnneededEdits();
     }
+
+    // An answer for the edit buffer that lapsed, or that a later answer showed lost (here or
+    // as the reply was taken in): the synthesizer may play a program whose patch the edit
+    // buffer never got.
+    if (awaited.takeLostEditBufferAnswer())
+        playingPatchUnknown.store (true);
 
     if (isEditorOpen())
     {
@@ -284,9 +301,11 @@ void MIDIProcessor::drainMessages (ByteFifo& fifo, uint8_t* scratch, MessageSour
     forEachMidiMessage (scratch, n, [this, source] (const uint8_t* message, int length)
                         {
                             // Only a reply's packets say that a reply is still coming. The
-                            // once-a-second status replies, notes played on the synthesizer, its
-                            // clock and active sensing must not keep a lost reply's mark alive.
-                            if (source == MessageSource::synth && length > 8 && message[0] == 0xF0 && ! is (message[7], SysExCommand::status))
+                            // once-a-second status replies, live screenshots, notes played on the
+                            // synthesizer, its clock and active sensing must not keep a lost
+                            // reply's mark alive (a lost status poll would stop the polls for as
+                            // long as screenshots come).
+                            if (source == MessageSource::synth && length > 8 && message[0] == 0xF0 && ! isRoutineReply (message[7]))
                                 lastSynthInputTime = clock.nowMs();
                             routeIncomingMessage (juce::MidiMessage (message, length), source);
                         });
@@ -348,7 +367,7 @@ void MIDIProcessor::processPending()
 
     if (output && editBufferSendDue.load() && ! slot.isPending() && ! isBusyAt (clock.nowMs())
         && editBufferSendDue.exchange (false))
-        sendEditBuffer();
+        sendChosenEditBuffer();
 }
 
 void MIDIProcessor::runRequest (const RequestSlot::Taken& taken)
@@ -429,10 +448,23 @@ void MIDIProcessor::runRequest (const RequestSlot::Taken& taken)
     }
 }
 
-void MIDIProcessor::sendEditBuffer()
+uint32_t MIDIProcessor::sendEditBuffer()
 {
     getPluginSettings().getEditBuffer (patchBuffer.data());
-    sendPatchToCurrent (currentPatchNumber.load(), patchBuffer.data());
+    return sendPatchToCurrent (currentPatchNumber.load(), patchBuffer.data());
+}
+
+void MIDIProcessor::sendChosenEditBuffer()
+{
+    // Whatever the synthesizer played before is gone by the user's choice: a later difference
+    // is the user's edit, to be sent, not a patch of the synthesizer's to be asked for. A send
+    // refused as busy changed nothing. The status check's own resend never comes here: it is
+    // what a lost answer stops.
+    if (sendEditBuffer() != 0)
+    {
+        awaited.editBufferSentWhole();
+        playingPatchUnknown.store (false);
+    }
 }
 
 void MIDIProcessor::sendEditBufferOrDefer()
@@ -440,12 +472,20 @@ void MIDIProcessor::sendEditBufferOrDefer()
     if (outputOpened.load())
     {
         editBufferSendDue.store (false);
-        sendEditBuffer();
+        sendChosenEditBuffer();
     }
     else
     {
         editBufferSendDue.store (true);
     }
+}
+
+void MIDIProcessor::editBufferFollowsSynth (uint32_t crc)
+{
+    lastSentPatchCrc.store (crc);
+    statusResendCount = 0;
+    playingPatchUnknown.store (false);
+    requestRefresh();
 }
 
 uint32_t MIDIProcessor::currentEditBufferCrc()
@@ -626,6 +666,7 @@ void MIDIProcessor::resetProtocolState()
     awaited.clear();
     publishAwaited();
     pendingEdits.clear();
+    playingPatchUnknown = false;
     sessionSeenByWorker = 0;
     currentPatchNumber = 0;
     parameterFromPanel = false;

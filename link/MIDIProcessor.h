@@ -159,6 +159,11 @@ public:
     std::atomic<bool> editBufferSendDue { false };
     // Panel records written into uiParameterFifo and not yet applied to the edit buffer.
     std::atomic<int> panelRecordsInFlight { 0 };
+    // An answer for the edit buffer did not come (or came damaged): the synthesizer may play a
+    // patch the edit buffer does not hold, and sending the edit buffer would overwrite it. The
+    // status check asks for the playing patch instead, until the edit buffer holds what the
+    // synthesizer plays (worker; read by tests).
+    std::atomic<bool> playingPatchUnknown { false };
 
 protected:
     bool postRequest (int kind, const uint8_t* payload, int length, RequestSlot::Replace rule, ReplyDestination destination, int librarianSlot = -1);
@@ -169,10 +174,16 @@ protected:
     // Worker: the awaited requests changed; the flags other threads read follow.
     void publishAwaited();
     void drainMessages (ByteFifo& fifo, uint8_t* scratch, MessageSource source);
-    void sendEditBuffer();
+    // The bytes sent; none when refused as busy.
+    uint32_t sendEditBuffer();
+    // The user's own patch sent whole (a preset chosen or sent, a page reset, a host's program
+    // or state): once it has gone, the synthesizer plays what the edit buffer holds.
+    void sendChosenEditBuffer();
     // A request that edits the edit buffer sends it now, or once an output is open.
     void sendEditBufferOrDefer();
     uint32_t currentEditBufferCrc();
+    // Worker: the edit buffer has just taken the patch the synthesizer plays (checksum `crc`).
+    void editBufferFollowsSynth (uint32_t crc);
     void uploadBulk();
 
     KelvoEditPluginAudioProcessor& ownerProcessor;

@@ -134,9 +134,7 @@ void PendingEdits::followSentPatch()
     // played before it.
     if (editsAreLogged())
         editLog.addPatch (next.data());
-    link.lastSentPatchCrc.store (sentCrc);
-    link.statusResendCount = 0;
-    link.requestRefresh();
+    link.editBufferFollowsSynth (sentCrc);
 }
 
 //==============================================================================

@@ -48,9 +48,13 @@ void ReplyIntake::takeIn (uint8_t command, std::vector<uint8_t>& transfer)
     {
         asked = link.awaited.take (command);
         link.publishAwaited();
+        if (link.awaited.takeLostEditBufferAnswer())
+            link.playingPatchUnknown.store (true);
     }
 
     const auto result = ReplyTable::check (*row, data.data(), decoded);
+    if (result != ReplyTable::Check::ok && asked && asked->route.destination == ReplyDestination::editBuffer && ! asked->overtaken)
+        link.playingPatchUnknown.store (true);
     if (result == ReplyTable::Check::wrongLength)
     {
         link.setStatusText (ReplyTable::lengthErrorText (decoded, row->length), 0);
@@ -147,9 +151,7 @@ void ReplyIntake::takeOverPatch (const AwaitedReply& asked, const uint8_t* patch
         return;
     }
 
-    link.lastSentPatchCrc.store (readU32At (patch, 4));
-    link.statusResendCount = 0;
-    link.requestRefresh();
+    link.editBufferFollowsSynth (readU32At (patch, 4));
 }
 
 void ReplyIntake::checkStatus (const AwaitedReply* asked, const uint8_t* status)
@@ -166,9 +168,24 @@ void ReplyIntake::checkStatus (const AwaitedReply* asked, const uint8_t* status)
     // it was when the poll went out counts as well as the edit buffer now. While the
     // synthesizer's patch is on its way to the edit buffer, they differ for good reason.
     const auto synthCrc = ReplyTable::statusPatchCrc (status);
-    if (link.awaited.awaits (ReplyDestination::editBuffer) || synthCrc == asked->editCrcAtSend || synthCrc == link.currentEditBufferCrc())
+    if (link.awaited.awaits (ReplyDestination::editBuffer))
     {
         link.statusResendCount = 0;
+    }
+    else if (synthCrc == asked->editCrcAtSend || synthCrc == link.currentEditBufferCrc())
+    {
+        link.statusResendCount = 0;
+        // They agree, however they came to: the edit buffer may be sent again when they differ.
+        link.playingPatchUnknown.store (false);
+    }
+    else if (link.playingPatchUnknown.load())
+    {
+        // An answer for the edit buffer never came, so the synthesizer plays a patch the edit
+        // buffer never got (a program chosen meanwhile): sending the edit buffer would
+        // overwrite it. Its patch is asked for, as the click that lost its answer meant to.
+        link.statusResendCount = 0;
+        link.postRequest ((int) RequestKind::requestPatch, nullptr, 0, RequestSlot::Replace::never,
+                          ReplyDestination::editBuffer);
     }
     else if (link.statusResendCount >= 5)
     {
@@ -176,7 +193,9 @@ void ReplyIntake::checkStatus (const AwaitedReply* asked, const uint8_t* status)
     }
     else
     {
-        link.queueRequest (RequestKind::sendEditBuffer);
+        // Not through queueRequest: this is the link's own send, not the user's.
+        link.postRequest ((int) RequestKind::sendEditBuffer, nullptr, 0, RequestSlot::Replace::whenNoEditor,
+                          ReplyDestination::nowhere);
         ++link.statusResendCount;
     }
 }

@@ -37,6 +37,7 @@ struct Case
     const char* name;
     std::vector<Step> steps;
     size_t awaitedAfter;
+    bool editBufferAnswerLost = false; // a request for the edit buffer went without its answer
 };
 } // namespace
 
@@ -56,7 +57,7 @@ TEST (AwaitedReplies, EachReplyGoesWhereItsRequestAsked)
         { "a later answer means the earlier request's answer was lost; status polls are not the user's",
           { ask (17, D::statusCheck), ask (20, D::editBuffer), ask (14, D::deviceInfo), reply (42, D::deviceInfo),
             unanswered (50), reply (62, D::statusCheck) },
-          0 },
+          0, true },
         { "polls are answered in turn, and a user's answer drops none of them",
           { ask (17, D::statusCheck), ask (20, D::librarian, 0), ask (17, D::statusCheck), reply (50, D::librarian, 0),
             reply (62, D::statusCheck), reply (62, D::statusCheck), unanswered (62) },
@@ -78,6 +79,9 @@ TEST (AwaitedReplies, EachReplyGoesWhereItsRequestAsked)
         { "a request whose answer never starts lapses; one still coming stays",
           { ask (20, D::editBuffer), quiet (2999), ask (14, D::deviceInfo), quiet (1), unanswered (50), quiet (2998),
             reply (42, D::deviceInfo) },
+          0, true },
+        { "a librarian request that lapses or is passed over is not the edit buffer's",
+          { ask (20, D::librarian, 1), ask (14, D::deviceInfo), reply (42, D::deviceInfo), ask (21, D::librarian), quiet (3000) },
           0 },
     };
 
@@ -120,6 +124,8 @@ TEST (AwaitedReplies, EachReplyGoesWhereItsRequestAsked)
             }
         }
         EXPECT_EQ (awaited.size(), c.awaitedAfter);
+        EXPECT_EQ (awaited.takeLostEditBufferAnswer(), c.editBufferAnswerLost);
+        EXPECT_FALSE (awaited.takeLostEditBufferAnswer()) << "told twice";
     }
 }
 

@@ -502,6 +502,27 @@ TEST (KelvoSim, KeepsASingleItemAtTheLocationItIsSentTo)
 
 TEST (KelvoSim, ProgramsOneToFivePlayPresetRam)
 {
+    // Program number (0-based) and whether it plays what was sent to its Preset RAM slot
+    // before it was chosen; program 6 plays FLASH bank 0.
+    struct Row { uint8_t program; bool playsRam; };
+    for (const auto& row : { Row { 0, true }, Row { 3, true }, Row { 4, true }, Row { 5, false } })
+    {
+        SCOPED_TRACE ("program " + std::to_string (row.program + 1));
+        KelvoSim sim (testId);
+        const auto& flash = sim.patchBank (0);
+        const Bytes fromFlash (flash.begin() + row.program * (long) KelvoSim::patchSize,
+                               flash.begin() + (row.program + 1) * (long) KelvoSim::patchSize);
+        const Bytes sent = randomBytes (KelvoSim::patchSize, 40u + row.program);
+        if (row.program != 0)
+            sim.receive ({ 0xC0, 0 });
+        send (sim, packAsPlugIn (50, 126, row.program, 0, sent));
+        sim.receive ({ 0xC0, row.program });
+        const Bytes& expected = row.playsRam ? sent : fromFlash;
+        EXPECT_EQ (sim.currentProgram(), row.program);
+        EXPECT_TRUE (sim.currentPatch() == expected);
+        EXPECT_TRUE (readReply (sim.receive (command (20))).data() == expected);
+    }
+
     KelvoSim sim (testId);
     const Bytes first = sim.currentPatch();
     const Bytes sent = randomBytes (KelvoSim::patchSize, 5);

@@ -349,6 +349,17 @@ TEST_F (LinkEndToEnd, StatusMismatchResendsTheEditBufferAtMostFiveTimesInARow)
         sends.push_back (h.sentSysExWithCommand (50).size() > before ? 1 : 0);
     }
     EXPECT_EQ (sends, (std::vector<size_t> { 1, 1, 1, 1, 1, 0, 1 }));
+
+    // With the editor closed the check does not run: a patch changed on the synth stays.
+    h.link.detachEditor();
+    const auto changed = SimRecord::make (SimRecord::Kind::patch, "Changed on synth", 9);
+    ASSERT_TRUE (h.sim.setCurrentPatch (changed));
+    const auto patchSends = h.sentSysExWithCommand (50).size();
+    const auto polls = h.sentSysExWithCommand (17).size();
+    h.runFor (5000);
+    EXPECT_GE (h.sentSysExWithCommand (17).size(), polls + 4);
+    EXPECT_EQ (h.sentSysExWithCommand (50).size(), patchSends);
+    EXPECT_EQ (h.sim.currentPatch(), changed);
 }
 
 TEST_F (LinkEndToEnd, LiveScreenshotsChainOnTheEditTab)
@@ -724,13 +735,15 @@ TEST_F (LinkEndToEnd, EveryInjectedFaultIsShownStoresNothingAndTheNextRequestWor
     h.link.setShownTab (0);
     h.messagesPerPass = 1;
 
-    // Lets a lost reply's flag lapse and the second's status exchange run and be handed over.
+    // Lets a lost reply's flag lapse and the second's status exchange run and be handed over;
+    // then the lapse's text has been held long enough for the next request to replace it.
     auto quiesce = [this]
     {
         h.clock.advance (MIDIProcessor::replyTimeoutMs);
         h.tick();
         h.settle();
         h.tick();
+        h.clock.advance (StatusTextHold::minimumMs);
     };
 
     uint32_t seed = 100;
@@ -769,6 +782,88 @@ TEST_F (LinkEndToEnd, EveryInjectedFaultIsShownStoresNothingAndTheNextRequestWor
         ASSERT_TRUE (requestForEditBuffer());
         EXPECT_EQ (h.link.getStatusText (0), "Received patch");
         EXPECT_EQ (h.editBuffer(), incoming);
+    }
+}
+
+// A PRESET button changes the synth's program and asks for its patch. When that answer is lost
+// or damaged, the synth plays a program whose patch the edit buffer never got: the status
+// check must not send the edit buffer over it, but ask for the patch again, and the edit
+// buffer (only) takes it.
+TEST_F (LinkEndToEnd, AnAnswerForTheEditBufferLostOrDamagedNeverLeadsToAnOverwrite)
+{
+    using Fault = KelvoSim::Fault;
+    struct Case { const char* what; Fault fault; const char* text; };
+    const Case cases[] = {
+        { "the answer comes", Fault::none, "Received patch" },
+        { "no answer", Fault::noReply, "No answer from the synthesizer: patch not taken" },
+        { "a damaged answer", Fault::badCrc, "CRC error!" },
+        { "an answer one byte short", Fault::wrongLength, "Incorrect sysex length: 4099 Expected: 4100" },
+    };
+    constexpr int program = 2;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        LinkHarness l;
+        l.connect();
+        l.settle();
+        l.replyBytesPerSecond = 3125;
+        const auto ram = l.sim.presetRam (program);
+        ASSERT_NE (ram, l.editBuffer());
+        const auto stored = l.storedPreset();
+        const auto transfersBefore = l.sim.receivedTransfers().size();
+
+        l.sim.armFault (c.fault);
+        ASSERT_TRUE (l.link.queueRequest (RequestKind::programChange, Bytes { program }.data(), 1, ReplyDestination::editBuffer));
+        l.runFor (MIDIProcessor::replyTimeoutMs + 1000);
+        ASSERT_EQ (l.sim.currentProgram(), program);
+        EXPECT_TRUE (l.statusHistory[0].contains (c.text)) << l.statusHistory[0].joinIntoString (" | ");
+
+        // Answers come again: status replies, and the patch asked for once more.
+        l.runFor (8000);
+        for (size_t i = transfersBefore; i < l.sim.receivedTransfers().size(); ++i)
+            EXPECT_NE (l.sim.receivedTransfers()[i].command, 50) << "a patch was sent to location " << (int) l.sim.receivedTransfers()[i].x2;
+        EXPECT_EQ (l.sim.presetRam (program), ram);
+        EXPECT_EQ (l.editBuffer(), l.sim.currentPatch());
+        EXPECT_EQ (l.storedPreset(), stored);
+        EXPECT_FALSE (l.link.playingPatchUnknown.load());
+    }
+}
+
+// The user sends the edit buffer ("Send") while the answer to a PRESET is still to come, and
+// that answer is then lost or damaged: the synth plays what the user sent, so the status check
+// goes on sending the edit buffer when they differ. A rename made meanwhile reaches the synth,
+// and no request for the synth's patch takes it back.
+TEST_F (LinkEndToEnd, AnAnswerLostAfterTheUsersSendLeavesTheLinkSendingItsEdits)
+{
+    using Fault = KelvoSim::Fault;
+    struct Case { const char* what; Fault fault; uint32_t renameAtMs; const char* text; };
+    const Case cases[] = {
+        { "no answer", Fault::noReply, 2500, "No answer from the synthesizer: patch not taken" },
+        { "a damaged answer", Fault::badCrc, 500, "CRC error!" },
+    };
+    constexpr int program = 2;
+    const char name[17] = "Named meanwhile ";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        LinkHarness l;
+        l.connect();
+        l.settle();
+        l.replyBytesPerSecond = 3125;
+        const int preset = l.processor->pluginSettings.getCurrentPresetIndex();
+
+        l.sim.armFault (c.fault);
+        ASSERT_TRUE (l.link.queueRequest (RequestKind::programChange, Bytes { program }.data(), 1, ReplyDestination::editBuffer));
+        l.runFor (200);
+        ASSERT_TRUE (l.link.queueRequestWithByte (RequestKind::loadPreset, (uint8_t) preset));
+        l.runFor (c.renameAtMs - 200);
+        l.link.renamePresetWhenPossible (preset, name);
+        l.runFor (8000);
+
+        EXPECT_TRUE (l.statusHistory[0].contains (c.text)) << l.statusHistory[0].joinIntoString (" | ");
+        EXPECT_EQ (SimRecord::nameOf (l.editBuffer().data()), name) << "the rename was taken back";
+        EXPECT_EQ (l.sim.currentProgram(), program);
+        EXPECT_EQ (l.sim.currentPatch(), l.editBuffer());
     }
 }
 

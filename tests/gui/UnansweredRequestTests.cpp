@@ -153,15 +153,17 @@ TEST_F (UnansweredRequestsTest, WithTheReturnCableMissingEveryRequestSaysNoAnswe
         showTab (c.tab);
         if (c.prepare)
             c.prepare();
-        run (4000);
+        run (6000);
         alerts->shown.clear();
         auto before = picture();
         const auto sent = requestsSent();
         const auto librarianSaid = librarian->statusLine.getText();
 
+        // The last row's failure stays until this click, and fades then.
         click (c.button());
         EXPECT_TRUE (alerts->shown.empty()) << alerts->shown[0].second;
-        EXPECT_FALSE (inputLineWhile (2500).contains (expected)) << "said before the wait was over";
+        EXPECT_TRUE (runUntil ([this] { return window->getTrafficLabel (0).getText().isEmpty(); }, 1000));
+        EXPECT_FALSE (inputLineWhile (1500).contains (expected)) << "said before the wait was over";
         if (c.onPage.isNotEmpty())
             EXPECT_EQ (librarian->statusLine.getText(), "") << "the page said so before the wait was over";
         EXPECT_EQ (requestsSent(), sent + 1) << "the request did not go out";
@@ -185,5 +187,168 @@ TEST_F (UnansweredRequestsTest, WithTheReturnCableMissingEveryRequestSaysNoAnswe
             before.presetLights = { false, true, false, false, false };
         }
         expectUnchanged (before);
+    }
+}
+
+// PRESET changes the synth's program and asks for the patch it plays. When that answer is lost,
+// the panel keeps the patch it had while the synth plays another: once answers come back, the
+// status check must not send the panel's patch over the program chosen, but ask for that
+// program's patch, which the edit buffer (only) then takes. A control row where the answer
+// comes; each row chooses another program, so its Preset RAM is its own.
+TEST_F (UnansweredRequestsTest, AnAnswerLostForThePanelNeverLeadsToAnOverwrite)
+{
+    enum class Loss { none, returnCable, inputClosedDuringAnswer };
+    struct Row { const char* what; int preset; Loss loss; };
+    const Row rows[] = {
+        { "the answer comes", 2, Loss::none },
+        { "the return cable missing, then back", 3, Loss::returnCable },
+        { "the input deselected while the answer comes, then selected again", 4, Loss::inputClosedDuringAnswer },
+    };
+    const juce::String lost ("No answer from the synthesizer: patch not taken");
+
+    auto toggleInput = [this]
+    {
+        showTab (settingsTab);
+        h.link.getInputListBox()->selectRowsBasedOnModifierKeys (0, {}, true);
+        showTab (editTab);
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const int program = row.preset - 1;
+        run (2000);
+        const auto ram = h.sim.presetRam (program);
+        ASSERT_FALSE (sameBytes (h.editBuffer(), ram)) << "the row would show nothing";
+        const auto stored = storedPresets();
+        const auto panelPatch = h.editBuffer();
+        const auto transfers = h.sim.receivedTransfers().size();
+        const auto patchAnswers = packetsReceived (50);
+        h.statusHistory[0].clear();
+
+        if (row.loss == Loss::returnCable)
+            h.answersReturn = false;
+        click (presetButton (row.preset));
+        if (row.loss == Loss::inputClosedDuringAnswer)
+        {
+            ASSERT_TRUE (runUntil ([&] { return packetsReceived (50) > patchAnswers; }, 3000)) << "the answer never started";
+            toggleInput();
+            ASSERT_FALSE (h.link.inputOpened.load());
+        }
+        run (4000);
+        EXPECT_EQ (h.sim.currentProgram(), program);
+        if (row.loss != Loss::none)
+        {
+            EXPECT_TRUE (h.statusHistory[0].contains (lost)) << recentStatus (0);
+            EXPECT_TRUE (sameBytes (h.editBuffer(), panelPatch)) << "taken before the answer came";
+        }
+
+        // Answers come back.
+        h.answersReturn = true;
+        if (row.loss == Loss::inputClosedDuringAnswer)
+            toggleInput();
+        EXPECT_TRUE (runUntil ([&] { return h.editBuffer() == h.sim.currentPatch(); }, 10000)) << recentStatus (1);
+        run (3000);
+
+        for (size_t i = transfers; i < h.sim.receivedTransfers().size(); ++i)
+            EXPECT_NE (h.sim.receivedTransfers()[i].command, 50)
+                << "a patch was sent to Preset RAM " << (int) h.sim.receivedTransfers()[i].x2 + 1;
+        EXPECT_TRUE (sameBytes (h.sim.presetRam (program), ram)) << "the synth's patch was overwritten";
+        EXPECT_TRUE (sameBytes (h.editBuffer(), ram));
+        EXPECT_TRUE (sameBytes (h.sim.currentPatch(), ram));
+        EXPECT_EQ (changedPresets (stored), "");
+    }
+}
+
+// "No answer from the synthesizer…" stays on the input's line while status polls come and go,
+// also when the link sends the edit buffer again on its own, for as long as the user does not
+// act; the user's next request then lets the next text replace it.
+TEST_F (UnansweredRequestsTest, ANoAnswerStaysOnItsLineUntilTheUsersNextAction)
+{
+    const juce::String failure ("KELVO INPUT: No answer from the synthesizer: patch not taken");
+    auto line = [this] { return window->getTrafficLabel (0).getText(); };
+
+    h.answersReturn = false;
+    click (presetButton (3));
+    ASSERT_TRUE (runUntil ([&] { return line() == failure; }, 4000)) << recentStatus (0);
+    h.answersReturn = true;
+
+    juce::StringArray shownInstead;
+    afterStep = [&]
+    {
+        if (line() != failure && ! shownInstead.contains (line()))
+            shownInstead.add (line());
+    };
+    const auto statusReplies = h.receivedTransfersOf (62);
+    const auto patchSends = h.sentSysExWithCommand (50).size();
+
+    // The panel gets the patch the synth plays; then the synth's patch changes and the status
+    // check sends the edit buffer back, as it does on its own.
+    ASSERT_TRUE (runUntil ([&] { return h.editBuffer() == h.sim.currentPatch(); }, 10000)) << recentStatus (1);
+    ASSERT_TRUE (h.sim.setCurrentPatch (freshPatch ("Changed on synth", 7)));
+    run (5500);
+    afterStep = nullptr;
+
+    EXPECT_GT (h.sentSysExWithCommand (50).size(), patchSends) << "the status check did not send the edit buffer";
+    EXPECT_GE (h.receivedTransfersOf (62), statusReplies + 3) << "too few status polls to show anything";
+    EXPECT_TRUE (shownInstead.isEmpty()) << shownInstead.joinIntoString (" | ");
+    EXPECT_EQ (line(), failure);
+
+    click (edit->getRequestButton());
+    EXPECT_TRUE (runUntil ([&] { return line() != failure; }, 3000)) << recentStatus (0);
+}
+
+// After a lost answer the link asks for the synth's patch instead of sending its own, but only
+// until the panel and the synth hold the same patch again, or the user has sent the synth the
+// panel's: then a rename (which reaches the synth as the status check sends the edit buffer)
+// must not be taken back by a request for the synth's patch. Each row makes them agree another
+// way, and renames at once.
+TEST_F (UnansweredRequestsTest, OnceThePanelAndTheSynthAgreeAgainARenameReachesTheSynth)
+{
+    enum class Agree { statusMatches, patchTaken, userSends, userSendsWhileWaiting, hostChoosesPreset };
+    struct Row { const char* what; int preset; Agree agree; const char* name; };
+    const Row rows[] = {
+        { "Request lost while the panel held the synth's patch: a status reply shows them equal", 0, Agree::statusMatches, "Same all along" },
+        { "PRESET 3 lost: the panel takes program 3's patch once answers return", 3, Agree::patchTaken, "Taken then named" },
+        { "PRESET 4 lost: the user clicks Send as the cable is back", 4, Agree::userSends, "Sent then named" },
+        { "PRESET 2 lost: the user clicks Send while the answer is still awaited", 2, Agree::userSendsWhileWaiting, "Sent in the wait" },
+        { "PRESET 5 lost: the host chooses the preset as the cable is back", 5, Agree::hostChoosesPreset, "Host then named" },
+    };
+    const juce::String lost ("No answer from the synthesizer: patch not taken");
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        ASSERT_TRUE (runUntil ([&] { return h.editBuffer() == h.sim.currentPatch(); }, 10000)) << recentStatus (1);
+        run (1000);
+        const int program = h.sim.currentProgram();
+        h.statusHistory[0].clear();
+
+        h.answersReturn = false;
+        click (row.agree == Agree::statusMatches ? (juce::Button&) edit->getRequestButton() : presetButton (row.preset));
+        run (1000);
+        if (row.agree == Agree::userSendsWhileWaiting)
+            click (edit->getSendButton());
+        run (3000);
+        ASSERT_TRUE (h.statusHistory[0].contains (lost)) << recentStatus (0);
+        h.answersReturn = true;
+
+        switch (row.agree)
+        {
+            case Agree::statusMatches: run (3000); break;
+            case Agree::patchTaken:
+                ASSERT_TRUE (runUntil ([&] { return h.editBuffer() == h.sim.currentPatch(); }, 10000)) << recentStatus (1);
+                break;
+            case Agree::userSends: click (edit->getSendButton()); break;
+            case Agree::userSendsWhileWaiting: break;
+            case Agree::hostChoosesPreset: h.processor->setCurrentProgram (settings().getCurrentPresetIndex()); break;
+        }
+        run (300);
+        rename (row.name);
+        run (8000);
+
+        EXPECT_EQ (juce::String (nameOf (h.editBuffer())).trimEnd(), juce::String (row.name)) << "the rename was taken back";
+        EXPECT_TRUE (sameBytes (h.sim.currentPatch(), h.editBuffer())) << "the synth did not get the panel's patch";
+        EXPECT_EQ (h.sim.currentProgram(), row.preset == 0 ? program : row.preset - 1);
     }
 }
