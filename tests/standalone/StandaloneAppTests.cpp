@@ -107,10 +107,26 @@ protected:
         app.click ({ m.x + m.width / 2, m.y + m.height - fromMenuBottom });
     }
 
+    juce::File settingsFile() const { return home.dir.getChildFile (".config/KelvoEditPlugin.settings"); }
+
+    // A settings file as the Standalone would have left it, with the plug-in's state changed
+    // as `change` says.
+    void writeSettingsFile (const std::function<void (PluginSettings&)>& change) const
+    {
+        PluginSettings store;
+        change (store);
+        juce::MemoryBlock state;
+        juce::AudioProcessor::copyXmlToBinary (*store.createXml(), state);
+        settingsFile().getParentDirectory().createDirectory();
+        juce::PropertiesFile file (settingsFile(), juce::PropertiesFile::Options());
+        file.setValue ("filterState", state.toBase64Encoding());
+        ASSERT_TRUE (file.save());
+    }
+
     // Preset 1's name as the settings file holds it, or why it can't be read.
     juce::String savedFirstPresetName() const
     {
-        const auto file = home.dir.getChildFile (".config/KelvoEditPlugin.settings");
+        const auto file = settingsFile();
         auto doc = juce::parseXML (file);
         if (doc == nullptr)
             return "(no settings file)";
@@ -220,6 +236,9 @@ TEST_F (StandaloneOnScreen, TheMenuAsksBeforeReplacingTheStoredPresets)
 // goes out to the synth; Cancel keeps the application running, OK quits it.
 TEST_F (StandaloneOnScreen, ClosingWhileABankGoesOutAsksFirst)
 {
+    // At the slowest rate the bank takes over a minute to go out: it is still going when the
+    // last close comes, however slowly the machine runs the test.
+    writeSettingsFile ([] (PluginSettings& s) { s.setInt (SettingId::MIDIsendRate, 7); });
     auto app = start();
     auto& librarian = *map.get().getLibrarianPage();
     clickInEditor (*app, map.tab (2));
