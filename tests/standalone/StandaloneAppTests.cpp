@@ -82,6 +82,21 @@ protected:
         clickInEditor (app, map.centreOf (page.getStoreButton()));
     }
 
+    // Answers the question on screen by its key (Return: OK, Escape: Cancel). The box takes
+    // the keyboard a moment after it shows, later on a slow machine: the key is pressed again
+    // while the box stays.
+    static bool answerQuestion (StandaloneProcess& app, unsigned long key)
+    {
+        StandaloneProcess::pause (300);
+        for (int attempt = 0; attempt < 8; ++attempt)
+        {
+            app.pressKey (key);
+            if (StandaloneProcess::waitUntil (800, [&] { return ! app.hasWindowTitled ("Please confirm"); }))
+                return true;
+        }
+        return false;
+    }
+
     // The window's own title bar: "Options" at its left, the close button at its right.
     static constexpr int titleBarHeight = 26;
     void clickOptions (StandaloneProcess& app)
@@ -219,15 +234,14 @@ TEST_F (StandaloneOnScreen, TheMenuAsksBeforeReplacingTheStoredPresets)
 
         chooseFromMenu (*app, c.fromMenuBottom);
         ASSERT_TRUE (app->waitForWindowTitled ("Please confirm")) << "it did not ask";
-        app->pressKey (StandaloneProcess::escapeKey);
-        ASSERT_TRUE (StandaloneProcess::waitUntil (3000, [&] { return ! app->hasWindowTitled ("Please confirm"); }));
+        ASSERT_TRUE (answerQuestion (*app, StandaloneProcess::escapeKey));
         StandaloneProcess::pause (2500);
         EXPECT_EQ (savedFirstPresetName(), "Reset Guard");
         EXPECT_FALSE (app->hasWindowTitled ("Load a saved state"));
 
         chooseFromMenu (*app, c.fromMenuBottom);
         ASSERT_TRUE (app->waitForWindowTitled ("Please confirm"));
-        app->pressKey (StandaloneProcess::returnKey);
+        ASSERT_TRUE (answerQuestion (*app, StandaloneProcess::returnKey));
         c.checkAfterOk (*app);
     }
 }
@@ -246,7 +260,7 @@ TEST_F (StandaloneOnScreen, ClosingWhileABankGoesOutAsksFirst)
     clickInEditor (*app, map.centreOf (librarian.bankButton));
     clickInEditor (*app, map.centreOf (librarian.sendButton));
     ASSERT_TRUE (app->waitForWindowTitled ("Please confirm")) << "the bank send did not ask";
-    app->pressKey (StandaloneProcess::returnKey);
+    ASSERT_TRUE (answerQuestion (*app, StandaloneProcess::returnKey));
     StandaloneProcess::pause (500);
 
     const std::pair<const char*, std::function<void()>> closes[] = {
@@ -258,14 +272,13 @@ TEST_F (StandaloneOnScreen, ClosingWhileABankGoesOutAsksFirst)
         SCOPED_TRACE (how);
         close();
         ASSERT_TRUE (app->waitForWindowTitled ("Please confirm")) << "closing did not ask";
-        app->pressKey (StandaloneProcess::escapeKey);
-        StandaloneProcess::pause (500);
+        ASSERT_TRUE (answerQuestion (*app, StandaloneProcess::escapeKey));
         EXPECT_TRUE (app->isRunning());
     }
 
     clickCloseButton (*app);
     ASSERT_TRUE (app->waitForWindowTitled ("Please confirm"));
-    app->pressKey (StandaloneProcess::returnKey);
+    ASSERT_TRUE (answerQuestion (*app, StandaloneProcess::returnKey));
     EXPECT_TRUE (app->waitForExit (10000));
     EXPECT_TRUE (app->exitedCleanly());
 }
