@@ -477,12 +477,12 @@ void PatchPatternSequence::buttonClicked (juce::Button* button)
     else if (button == &copyToSlotsButton)
     {
         // An item or a bank on its way into the slots would land over the copies unseen.
-        if (refuseCopyWhileReceiving())
+        if (refuseWhileReceiving (LibrarianTexts::copyWhileReceivingRefusal()))
             return;
         auto copyAll = [this]
         {
             // The question may have stayed open while a request for the slots went out.
-            if (refuseCopyWhileReceiving())
+            if (refuseWhileReceiving (LibrarianTexts::copyWhileReceivingRefusal()))
                 return;
             for (int i = 0; i < LibrarianSlots::patchSlotCount; ++i)
                 copyPresetToSlot (i, i);
@@ -609,19 +609,11 @@ bool PatchPatternSequence::refuseIfSending()
     return true;
 }
 
-bool PatchPatternSequence::refuseWhileReceiving()
+bool PatchPatternSequence::refuseWhileReceiving (const juce::String& refusal)
 {
     if (! owner.getMidiProcessor().isAwaitingLibrarianReply())
         return false;
-    owner.getAlertPresenter().showAlert (RequestRefusal::title, LibrarianTexts::stillReceivingRefusal());
-    return true;
-}
-
-bool PatchPatternSequence::refuseCopyWhileReceiving()
-{
-    if (! owner.getMidiProcessor().isAwaitingLibrarianReply())
-        return false;
-    owner.getAlertPresenter().showAlert (RequestRefusal::title, LibrarianTexts::copyWhileReceivingRefusal());
+    owner.getAlertPresenter().showAlert (RequestRefusal::title, refusal);
     return true;
 }
 
@@ -653,7 +645,7 @@ void PatchPatternSequence::sendCurrentItem (int destination)
 {
     const auto kind = shownKind();
     const int item = currentItem[(size_t) kind];
-    if (refuseIfSending() || refuseWhileReceiving() || refuseSlotsToSend (kind, false, item))
+    if (refuseIfSending() || refuseWhileReceiving (LibrarianTexts::stillReceivingRefusal()) || refuseSlotsToSend (kind, false, item))
         return;
 
     const auto header = LibrarianTransfer::sendHeaderFor (librarianMode, false, destination);
@@ -669,7 +661,7 @@ void PatchPatternSequence::sendCurrentItem (int destination)
 void PatchPatternSequence::sendBank (int destination)
 {
     const auto mode = librarianMode;
-    if (refuseIfSending() || refuseWhileReceiving() || refuseSlotsToSend (toRecordKind (mode), true, 0))
+    if (refuseIfSending() || refuseWhileReceiving (LibrarianTexts::stillReceivingRefusal()) || refuseSlotsToSend (toRecordKind (mode), true, 0))
         return;
 
     // The answer comes later; the editor may have been closed by then.

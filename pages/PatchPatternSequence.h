@@ -68,11 +68,10 @@ public:
     bool refuseRequestNow();
     // Tells the user that a transfer is still going out; true when one is.
     bool refuseIfSending();
-    // Tells the user that an item or a bank is still on its way into the slots; true when one
-    // is. A send meanwhile would leave the slots showing what the synth no longer holds.
-    bool refuseWhileReceiving();
-    // The same for "<-- Copy all", whose copies the arriving answer would overwrite.
-    bool refuseCopyWhileReceiving();
+    // Tells the user (by `refusal`) that an item or a bank is still on its way into the slots;
+    // true when one is. A send meanwhile would leave the slots showing what the synth no
+    // longer holds; copies into them ("<-- Copy all") the arriving answer would overwrite.
+    bool refuseWhileReceiving (const juce::String& refusal);
     void sendCurrentItem (int destination);
     // Asks first: a bank replaces a whole bank of the synth's stored memory.
     void sendBank (int destination);
