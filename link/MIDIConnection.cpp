@@ -356,12 +356,16 @@ void MIDIConnection::resetConnectionState()
     statusHold = {};
 }
 
-void MIDIConnection::setStatusText (const char* text, int line)
+void MIDIConnection::setStatusText (const char* text, int line) { storeStatusText (text, line, false); }
+
+void MIDIConnection::setFailureText (const char* text, int line) { storeStatusText (text, line, true); }
+
+void MIDIConnection::storeStatusText (const char* text, int line, bool failure)
 {
     if (line < 0 || line > 3 || text == nullptr)
         return;
 
-    // The copy is made before the lock: the lock only covers two small stores.
+    // The copy is made before the lock: the lock only covers a few small stores.
     std::array<char, 64> copy {};
     for (size_t i = 0; text[i] != 0; ++i)
     {
@@ -372,25 +376,13 @@ void MIDIConnection::setStatusText (const char* text, int line)
 
     const auto now = clock.nowMs();
     const juce::SpinLock::ScopedLockType sl (statusLock);
-    if (statusHold.keeps (line, now))
+    // A failure replaces whatever the line shows; anything else waits for a held one to go.
+    if (! failure && statusHold.keeps (line, now))
         return;
     statusLines[(size_t) line] = copy;
     statusLineShown[(size_t) line] = false;
-}
-
-void MIDIConnection::setFailureText (const char* text, int line)
-{
-    if (line < 0 || line > 3 || text == nullptr || std::strlen (text) >= 64)
-        return;
-
-    std::array<char, 64> copy {};
-    std::strcpy (copy.data(), text);
-
-    const auto now = clock.nowMs();
-    const juce::SpinLock::ScopedLockType sl (statusLock);
-    statusLines[(size_t) line] = copy;
-    statusLineShown[(size_t) line] = false;
-    statusHold.hold (line, now);
+    if (failure)
+        statusHold.hold (line, now);
 }
 
 void MIDIConnection::noteUserAction() noexcept

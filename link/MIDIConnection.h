@@ -150,6 +150,8 @@ private:
     const bool pacedSendingThreads;
     juce::CriticalSection synthFifoWriteLock;
 
+    void storeStatusText (const char* text, int line, bool failure);
+
     mutable juce::SpinLock statusLock;
     std::array<std::array<char, 64>, 4> statusLines {};
     std::array<bool, 4> statusLineShown {};

@@ -785,6 +785,26 @@ TEST_F (LinkEndToEnd, EveryInjectedFaultIsShownStoresNothingAndTheNextRequestWor
     }
 }
 
+namespace
+{
+// A link connected to the synth, whose answers come back at the cable's rate.
+void connectAtCableRate (LinkHarness& l)
+{
+    l.connect();
+    l.settle();
+    l.replyBytesPerSecond = 3125;
+}
+
+// A PRESET button: the synth changes program and its patch is asked for the edit buffer; the
+// answer meets `fault`.
+bool pressPresetMeeting (LinkHarness& l, KelvoSim::Fault fault, int program)
+{
+    l.sim.armFault (fault);
+    return l.link.queueRequest (RequestKind::programChange, LinkHarness::Bytes { (uint8_t) program }.data(), 1,
+                                ReplyDestination::editBuffer);
+}
+} // namespace
+
 // A PRESET button changes the synth's program and asks for its patch. When that answer is lost
 // or damaged, the synth plays a program whose patch the edit buffer never got: the status
 // check must not send the edit buffer over it, but ask for the patch again, and the edit
@@ -804,16 +824,13 @@ TEST_F (LinkEndToEnd, AnAnswerForTheEditBufferLostOrDamagedNeverLeadsToAnOverwri
     {
         SCOPED_TRACE (c.what);
         LinkHarness l;
-        l.connect();
-        l.settle();
-        l.replyBytesPerSecond = 3125;
+        connectAtCableRate (l);
         const auto ram = l.sim.presetRam (program);
         ASSERT_NE (ram, l.editBuffer());
         const auto stored = l.storedPreset();
         const auto transfersBefore = l.sim.receivedTransfers().size();
 
-        l.sim.armFault (c.fault);
-        ASSERT_TRUE (l.link.queueRequest (RequestKind::programChange, Bytes { program }.data(), 1, ReplyDestination::editBuffer));
+        ASSERT_TRUE (pressPresetMeeting (l, c.fault, program));
         l.runFor (MIDIProcessor::replyTimeoutMs + 1000);
         ASSERT_EQ (l.sim.currentProgram(), program);
         EXPECT_TRUE (l.statusHistory[0].contains (c.text)) << l.statusHistory[0].joinIntoString (" | ");
@@ -847,13 +864,10 @@ TEST_F (LinkEndToEnd, AnAnswerLostAfterTheUsersSendLeavesTheLinkSendingItsEdits)
     {
         SCOPED_TRACE (c.what);
         LinkHarness l;
-        l.connect();
-        l.settle();
-        l.replyBytesPerSecond = 3125;
+        connectAtCableRate (l);
         const int preset = l.processor->pluginSettings.getCurrentPresetIndex();
 
-        l.sim.armFault (c.fault);
-        ASSERT_TRUE (l.link.queueRequest (RequestKind::programChange, Bytes { program }.data(), 1, ReplyDestination::editBuffer));
+        ASSERT_TRUE (pressPresetMeeting (l, c.fault, program));
         l.runFor (200);
         ASSERT_TRUE (l.link.queueRequestWithByte (RequestKind::loadPreset, (uint8_t) preset));
         l.runFor (c.renameAtMs - 200);
