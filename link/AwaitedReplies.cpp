@@ -54,10 +54,10 @@ void AwaitedReplies::expect (const AwaitedReply& request)
     awaited.push_back (request);
 }
 
-std::optional<AwaitedReply> AwaitedReplies::take (uint8_t replyCommand)
+std::optional<AwaitedReply> AwaitedReplies::take (uint8_t replyCommand, uint64_t sentBeforeReply)
 {
-    const auto match = std::find_if (awaited.begin(), awaited.end(),
-                                     [replyCommand] (const AwaitedReply& r) { return r.replyCommand == replyCommand; });
+    const auto match = std::find_if (awaited.begin(), awaited.end(), [=] (const AwaitedReply& r)
+                                     { return r.replyCommand == replyCommand && r.order <= sentBeforeReply; });
     if (match == awaited.end())
         return std::nullopt;
 

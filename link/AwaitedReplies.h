@@ -35,6 +35,7 @@ struct AwaitedReply
     uint64_t editMark = 0;      // edit buffer: the edits made from this mark on go on top of the answer
     uint32_t editCrcAtSend = 0; // status: the edit buffer's checksum when the poll went out
     bool overtaken = false;     // edit buffer: the user has sent the edit buffer whole since
+    uint64_t order = 0;         // how many requests the link had sent, this one included
 };
 
 // What the link has asked the synthesizer for and not yet received, in the order asked, and
@@ -59,7 +60,10 @@ public:
     // The oldest awaited request that this reply answers, taken out; nothing when no request
     // awaits such a reply. A reply answers in order: requests of the same class (the user's, or
     // status polls) asked before the one it answers have lost their answer and go too.
-    std::optional<AwaitedReply> take (uint8_t replyCommand);
+    // `sentBeforeReply`: the order of the last request sent before the reply's first packet came
+    // in. A request sent after that cannot be answered by it: the reply is the rest of an earlier
+    // answer, and the request's own answer is still to come.
+    std::optional<AwaitedReply> take (uint8_t replyCommand, uint64_t sentBeforeReply = UINT64_MAX);
 
     // The editor of that session closed: what its pages asked for is still taken by its
     // answer (so no later request is matched with it), but lands nowhere.

@@ -564,6 +564,9 @@ bool MIDIProcessor::askSynth (const char* logText, SysExCommand command, uint8_t
     request.sentAtMs = clock.nowMs();
     request.editMark = mark;
     request.editCrcAtSend = crcNow;
+    request.order = ++requestsSent;
+    // What the receiver has begun to gather already cannot be the answer to this.
+    receiver.setMark (requestsSent);
     awaited.expect (request);
     publishAwaited();
     return true;
@@ -582,13 +585,13 @@ void MIDIProcessor::transferCompleted()
 {
     // Taken in at once: the receiver keeps one completed transfer, and the next one (a
     // screenshot, a status reply) could complete before a later pass looked at it.
-    parseReply (replyCommand, getCompletedTransfer());
+    parseReply (replyCommand, getCompletedTransfer(), receiver.getCompletedMark());
     replyComplete.store (false);
 }
 
-void MIDIProcessor::parseReply (uint8_t command, std::vector<uint8_t>& transfer)
+void MIDIProcessor::parseReply (uint8_t command, std::vector<uint8_t>& transfer, uint64_t sentBeforeReply)
 {
-    intake.takeIn (command, transfer);
+    intake.takeIn (command, transfer, sentBeforeReply);
     // Only now: the answer just taken over needed its edits until it had them.
     pendingEdits.forgetUnneededEdits();
 }
@@ -664,6 +667,7 @@ void MIDIProcessor::resetProtocolState()
     slot.clear();
     intake.dropDeliveries();
     awaited.clear();
+    requestsSent = 0;
     publishAwaited();
     pendingEdits.clear();
     playingPatchUnknown = false;

@@ -99,7 +99,8 @@ public:
     void resetPage (const uint8_t* request);
     // Takes a completed transfer in: decodes and checks it, and sends it where its request
     // asked (worker thread, with or without an editor). Empties the transfer.
-    void parseReply (uint8_t command, std::vector<uint8_t>& transfer);
+    // `sentBeforeReply`: how many requests had been sent when its first packet came in.
+    void parseReply (uint8_t command, std::vector<uint8_t>& transfer, uint64_t sentBeforeReply = UINT64_MAX);
     void transferCompleted() override;
     void pollScreenshot (int shownTabIndex);
     void updateHostParameter (const uint8_t* record);
@@ -203,6 +204,8 @@ protected:
     // What the synthesizer was asked for and where each answer goes (worker only), and what
     // other threads read of it.
     AwaitedReplies awaited;
+    // Requests sent so far, each awaited request numbered by it (worker only).
+    uint64_t requestsSent = 0;
     std::atomic<bool> longReplyAwaited { false };
     std::atomic<bool> statusAwaited { false };
     std::atomic<bool> librarianReplyAwaited { false };

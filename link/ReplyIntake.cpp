@@ -20,7 +20,7 @@ bool isScreenshotReply (uint8_t command) noexcept
 }
 } // namespace
 
-void ReplyIntake::takeIn (uint8_t command, std::vector<uint8_t>& transfer)
+void ReplyIntake::takeIn (uint8_t command, std::vector<uint8_t>& transfer, uint64_t sentBeforeReply)
 {
     std::vector<uint8_t> data;
     data.swap (transfer);
@@ -46,7 +46,7 @@ void ReplyIntake::takeIn (uint8_t command, std::vector<uint8_t>& transfer)
     }
     else
     {
-        asked = link.awaited.take (command);
+        asked = link.awaited.take (command, sentBeforeReply);
         link.publishAwaited();
         if (link.awaited.takeLostEditBufferAnswer())
             link.playingPatchUnknown.store (true);

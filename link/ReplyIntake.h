@@ -35,8 +35,9 @@ public:
         bool unanswered = false;
     };
 
-    // Takes a completed transfer in and empties it (worker).
-    void takeIn (uint8_t command, std::vector<uint8_t>& transfer);
+    // Takes a completed transfer in and empties it (worker). `sentBeforeReply`: how many
+    // requests had been sent when its first packet came in.
+    void takeIn (uint8_t command, std::vector<uint8_t>& transfer, uint64_t sentBeforeReply);
 
     // A librarian request whose answer never came, queued so that its page can say so after
     // whatever did arrive before it (worker).

@@ -16,6 +16,7 @@ void SysExReceiver::reset() noexcept
     complete.clear();
     bytesBeforePacket = 0;
     completedCommand = 0;
+    currentMark = packetMark = gatheringMark = completedMark = 0;
 }
 
 SysExReceiver::Event SysExReceiver::receiveByte (uint8_t x)
@@ -26,6 +27,7 @@ SysExReceiver::Event SysExReceiver::receiveByte (uint8_t x)
     {
         packetStart = (long) fill.size();
         bytesBeforePacket = (int) fill.size();
+        packetMark = currentMark;
         event = Event::packetStarted;
     }
 
@@ -36,6 +38,8 @@ SysExReceiver::Event SysExReceiver::receiveByte (uint8_t x)
         return Event::aborted;
     }
 
+    if (fill.empty())
+        gatheringMark = currentMark;
     fill.push_back (x);
 
     // A packet lettered 'G' (first of several) or 'J' (the only one) begins a transfer:
@@ -47,6 +51,7 @@ SysExReceiver::Event SysExReceiver::receiveByte (uint8_t x)
         {
             fill.erase (fill.begin(), fill.begin() + packetStart);
             packetStart = 0;
+            gatheringMark = packetMark;
         }
     }
 
@@ -76,5 +81,6 @@ SysExReceiver::Event SysExReceiver::receiveByte (uint8_t x)
     std::swap (fill, complete);
     fill.clear();
     completedCommand = command;
+    completedMark = gatheringMark;
     return Event::completed;
 }

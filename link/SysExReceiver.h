@@ -41,6 +41,12 @@ public:
     // The command of the transfer being gathered (from its first packet's header), or 0.
     uint8_t getGatheringCommand() const noexcept { return fill.size() > 8 ? fill[7] : 0; }
 
+    // A transfer carries the mark that was set when its first packet came in. The link marks
+    // every request it sends, so a transfer that began before a request went out (the rest of
+    // an earlier answer) is never taken for that request's answer.
+    void setMark (uint64_t mark) noexcept { currentMark = mark; }
+    uint64_t getCompletedMark() const noexcept { return completedMark; }
+
     // Back to a new receiver's state: nothing gathered, nothing completed.
     void reset() noexcept;
     bool isInsidePacket() const noexcept { return packetStart >= 0; }
@@ -53,4 +59,5 @@ private:
     long packetStart = -1;
     int bytesBeforePacket = 0;
     uint8_t completedCommand = 0;
+    uint64_t currentMark = 0, packetMark = 0, gatheringMark = 0, completedMark = 0;
 };

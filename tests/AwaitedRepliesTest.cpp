@@ -24,11 +24,14 @@ struct Step
     int slot = -1;
     uint32_t session = 1;
     bool answered = true; // reply: whether any awaited request takes it
+    uint64_t sentBefore = UINT64_MAX; // reply: requests sent when its first packet came in
 };
 
 Step ask (int command, D destination, int slot = -1, uint32_t session = 1) { return { Step::ask, command, destination, slot, session }; }
 Step reply (int command, D destination, int slot = -1) { return { Step::reply, command, destination, slot, 1, true }; }
 Step unanswered (int command) { return { Step::reply, command, D::nowhere, -1, 1, false }; }
+// The rest of an earlier answer: its first packet came in when `sentBefore` requests had gone out.
+Step restOfEarlier (int command, uint64_t sentBefore) { return { Step::reply, command, D::nowhere, -1, 1, false, sentBefore }; }
 Step editorCloses (uint32_t session) { return { Step::editorCloses, 0, D::nowhere, -1, session }; }
 Step quiet (int ms) { return { Step::quiet, ms }; }
 
@@ -80,6 +83,10 @@ TEST (AwaitedReplies, EachReplyGoesWhereItsRequestAsked)
           { ask (20, D::editBuffer), quiet (2999), ask (14, D::deviceInfo), quiet (1), unanswered (50), quiet (2998),
             reply (42, D::deviceInfo) },
           0, true },
+        { "the rest of an answer that began before a request went out is not that request's answer",
+          { ask (21, D::librarian), quiet (3000), ask (21, D::librarian, -1), ask (20, D::editBuffer), restOfEarlier (51, 1),
+            restOfEarlier (50, 1), reply (51, D::librarian), reply (50, D::editBuffer) },
+          0 },
         { "a librarian request that lapses or is passed over is not the edit buffer's",
           { ask (20, D::librarian, 1), ask (14, D::deviceInfo), reply (42, D::deviceInfo), ask (21, D::librarian), quiet (3000) },
           0 },
@@ -90,6 +97,7 @@ TEST (AwaitedReplies, EachReplyGoesWhereItsRequestAsked)
         SCOPED_TRACE (c.name);
         AwaitedReplies awaited;
         uint32_t now = 1000;
+        uint64_t sent = 0;
         int stepIndex = 0;
         for (const auto& step : c.steps)
         {
@@ -102,6 +110,7 @@ TEST (AwaitedReplies, EachReplyGoesWhereItsRequestAsked)
                     r.replyCommand = AwaitedReplies::replyCommandFor ((uint8_t) step.command);
                     r.route = { step.destination, step.slot, step.session };
                     r.sentAtMs = now;
+                    r.order = ++sent;
                     awaited.expect (r);
                     break;
                 }
@@ -112,7 +121,7 @@ TEST (AwaitedReplies, EachReplyGoesWhereItsRequestAsked)
                     break;
                 case Step::reply:
                 {
-                    const auto taken = awaited.take ((uint8_t) step.command);
+                    const auto taken = awaited.take ((uint8_t) step.command, step.sentBefore);
                     ASSERT_EQ (taken.has_value(), step.answered);
                     if (taken)
                     {

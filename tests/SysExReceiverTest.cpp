@@ -156,3 +156,32 @@ TEST (NrpnAssembler, CompletesOnCc38AfterAllThreeAndKeepsItsMarks)
     EXPECT_EQ (Bytes (a.getRecord(), a.getRecord() + 4), (Bytes { 5, 12, 64, 2 }));
     EXPECT_FALSE (a.assembleNRPN (7, 100));
 }
+
+// A transfer carries the mark set when its first packet came in, so the rest of an answer that
+// began before a request went out is told from that request's answer.
+TEST (SysExReceiver, ATransferCarriesTheMarkOfWhenItsFirstPacketCameIn)
+{
+    const auto ps = packets (51, withChecksum (pattern (200, 5))); // G H H I
+    ASSERT_EQ (ps.size(), 4u);
+    struct Step { uint64_t markBefore; size_t packet; };
+    struct Case { const char* what; std::vector<Step> steps; uint64_t completedMark; };
+    const Case cases[] = {
+        { "marked before its first packet", { { 3, 0 }, { 3, 1 }, { 3, 2 }, { 3, 3 } }, 3 },
+        { "a request sent while it comes in", { { 1, 0 }, { 1, 1 }, { 2, 2 }, { 2, 3 } }, 1 },
+        { "the rest of an answer, its first part lost", { { 1, 2 }, { 2, 3 } }, 1 },
+        { "a new answer cuts off the rest of an earlier one", { { 1, 1 }, { 2, 0 }, { 2, 1 }, { 2, 2 }, { 2, 3 } }, 2 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        SysExReceiver r (testId);
+        Fed f;
+        for (const auto& step : c.steps)
+        {
+            r.setMark (step.markBefore);
+            f = feed (r, ps[step.packet]);
+        }
+        ASSERT_EQ (f.count (Event::completed), 1);
+        EXPECT_EQ (r.getCompletedMark(), c.completedMark);
+    }
+}
