@@ -401,8 +401,8 @@ void HoldingWindowComponent::deliver (DeliveryKind kind, const uint8_t* data, si
     }
 }
 
-void HoldingWindowComponent::replyLapsed (DeliveryKind kind, int slot)
+void HoldingWindowComponent::replyNotTaken (DeliveryKind kind, int slot, ReplyFailure why)
 {
     if (librarianPage != nullptr)
-        librarianPage->replyLapsed (kind, slot);
+        librarianPage->replyNotTaken (kind, slot, why);
 }

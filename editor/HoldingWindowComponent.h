@@ -75,7 +75,7 @@ public:
     void refreshIfChanged() override;
     void updateValueDisplay() override;
     void deliver (DeliveryKind kind, const uint8_t* data, size_t size, int slot) override;
-    void replyLapsed (DeliveryKind kind, int slot) override;
+    void replyNotTaken (DeliveryKind kind, int slot, ReplyFailure why) override;
 
     // What the pages reach through the window.
     KelvoEditPluginAudioProcessor& getProcessor() noexcept { return *kelvoProcessor; }

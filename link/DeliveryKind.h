@@ -15,3 +15,12 @@ enum class DeliveryKind : int
     patternBank = 9,
     sequenceBank = 10
 };
+
+// Why an answer that a page asked for was not taken: none came, or it came damaged (cut
+// short, or its checksum wrong).
+enum class ReplyFailure : int
+{
+    none,
+    lapsed,
+    damaged
+};

@@ -102,9 +102,9 @@ void EditorFeed::handOverDelivery (LinkEditorView& editor, const ReplyIntake::De
     // Only to the editor whose page asked; the data goes without its closing checksum.
     if (delivery.session != link.editorSession.load())
         return;
-    if (delivery.unanswered)
+    if (delivery.failure != ReplyFailure::none)
     {
-        editor.replyLapsed (delivery.kind, delivery.slot);
+        editor.replyNotTaken (delivery.kind, delivery.slot, delivery.failure);
         return;
     }
     if (delivery.data.size() < 4)

@@ -40,7 +40,7 @@ public:
     // asked for, -1 for the row current now. Returns at once: it never waits for the user.
     virtual void deliver (DeliveryKind kind, const uint8_t* data, size_t size, int slot) = 0;
 
-    // The answer a librarian request waited for never came: `kind` is what it asked for,
-    // `slot` as for deliver. Nothing was stored.
-    virtual void replyLapsed (DeliveryKind, int /*slot*/) {}
+    // The answer a librarian request waited for never came, or came damaged: `kind` is what it
+    // asked for, `slot` as for deliver. Nothing was stored.
+    virtual void replyNotTaken (DeliveryKind, int /*slot*/, ReplyFailure) {}
 };

@@ -267,7 +267,7 @@ int MIDIProcessor::servicePass()
         if (const char* text = AwaitedReplies::lapsedText (lapsed))
             setFailureText (text, 0);
         for (const auto& r : lapsed)
-            intake.queueUnanswered (r);
+            intake.queueNotTaken (r, ReplyFailure::lapsed);
         publishAwaited();
         pendingEdits.forgetUnneededEdits();
     }

@@ -366,8 +366,16 @@ void MIDITransceiver::receiveSysExByte (uint8_t byte)
             break;
         }
         case SysExReceiver::Event::aborted:
-            setStatusText ("aborted - SysEx not received correctly", synthLine);
+        {
+            // While the user waits for an answer, this is what became of it: it replaces an
+            // earlier failure still on the line, and stays until read.
+            const char* text = "aborted - SysEx not received correctly";
+            if (replyOutstanding.load())
+                setFailureText (text, synthLine);
+            else
+                setStatusText (text, synthLine);
             break;
+        }
         case SysExReceiver::Event::completed:
             replyCommand = receiver.getCompletedCommand();
             replyComplete.store (true);

@@ -52,22 +52,34 @@ void ReplyIntake::takeIn (uint8_t command, std::vector<uint8_t>& transfer, uint6
             link.playingPatchUnknown.store (true);
     }
 
-    const auto result = ReplyTable::check (*row, data.data(), decoded);
-    if (result != ReplyTable::Check::ok && asked && asked->route.destination == ReplyDestination::editBuffer && ! asked->overtaken)
-        link.playingPatchUnknown.store (true);
-    if (result == ReplyTable::Check::wrongLength)
+    // What went wrong with an answer to the user's own request stays on the line until it has
+    // been read. The link's own polls and screenshots, and the rest of an answer that nothing
+    // awaits any more, pass like any routine text.
+    const bool usersAnswer = asked && asked->route.destination != ReplyDestination::statusCheck;
+    auto say = [this, usersAnswer] (const juce::String& text, bool failed)
     {
-        link.setStatusText (ReplyTable::lengthErrorText (decoded, row->length), 0);
-        return;
-    }
-    if (result == ReplyTable::Check::badChecksum)
+        if (failed && usersAnswer)
+            link.setFailureText (text.toRawUTF8(), 0);
+        else
+            link.setStatusText (text, 0);
+    };
+
+    if (const auto result = ReplyTable::check (*row, data.data(), decoded); result != ReplyTable::Check::ok)
     {
-        link.setStatusText (ReplyTable::crcErrorText(), 0);
+        if (asked && asked->route.destination == ReplyDestination::editBuffer && ! asked->overtaken)
+            link.playingPatchUnknown.store (true);
+        say (result == ReplyTable::Check::wrongLength ? juce::String (ReplyTable::lengthErrorText (decoded, row->length))
+                                                      : juce::String (ReplyTable::crcErrorText()),
+             true);
+        // Nothing else will come for the request: the page that asked says so, as it says a lapse.
+        if (asked)
+            queueNotTaken (*asked, ReplyFailure::damaged);
         return;
     }
 
     const uint8_t* body = data.data();
     juce::String text (row->text);
+    bool failed = false;
 
     if (isScreenshotReply (command))
     {
@@ -98,7 +110,7 @@ void ReplyIntake::takeIn (uint8_t command, std::vector<uint8_t>& transfer, uint6
     else if (asked->route.destination == ReplyDestination::editBuffer)
     {
         if (is (command, SysExCommand::patch))
-            takeOverPatch (*asked, body, text);
+            failed = ! takeOverPatch (*asked, body, text);
         else
             text.clear();
     }
@@ -114,15 +126,15 @@ void ReplyIntake::takeIn (uint8_t command, std::vector<uint8_t>& transfer, uint6
     }
 
     if (text.isNotEmpty())
-        link.setStatusText (text, 0);
+        say (text, failed);
 }
 
-void ReplyIntake::takeOverPatch (const AwaitedReply& asked, const uint8_t* patch, juce::String& text)
+bool ReplyIntake::takeOverPatch (const AwaitedReply& asked, const uint8_t* patch, juce::String& text)
 {
     if (! isValidPatchRecord (patch))
     {
         text = "Received patch is not a valid patch: not taken";
-        return;
+        return false;
     }
 
     // Checked and copied under the store's lock, so no preset can be chosen in between. The
@@ -148,10 +160,11 @@ void ReplyIntake::takeOverPatch (const AwaitedReply& asked, const uint8_t* patch
     {
         text = editsKept ? "Received patch not stored: another preset was chosen meanwhile"
                          : "Received patch not taken: too many edits made meanwhile";
-        return;
+        return false;
     }
 
     link.editBufferFollowsSynth (readU32At (patch, 4));
+    return true;
 }
 
 void ReplyIntake::checkStatus (const AwaitedReply* asked, const uint8_t* status)
@@ -215,7 +228,7 @@ void ReplyIntake::queueDelivery (DeliveryKind kind, std::vector<uint8_t>&& data,
     link.deliveryPending.store (true);
 }
 
-void ReplyIntake::queueUnanswered (const AwaitedReply& asked)
+void ReplyIntake::queueNotTaken (const AwaitedReply& asked, ReplyFailure why)
 {
     // The traffic line alone fades and names no slot. An edit-buffer request waits for a patch
     // too, but it is not the librarian's; one of a closed editor's pages lands nowhere.
@@ -226,7 +239,7 @@ void ReplyIntake::queueUnanswered (const AwaitedReply& asked)
         return;
 
     const std::lock_guard<std::mutex> sl (deliveryLock);
-    deliveries.push_back ({ row->delivery, {}, asked.route.slot, asked.route.editorSession, true });
+    deliveries.push_back ({ row->delivery, {}, asked.route.slot, asked.route.editorSession, why });
     link.deliveryPending.store (true);
 }
 

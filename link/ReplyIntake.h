@@ -30,18 +30,18 @@ public:
         std::vector<uint8_t> data; // decoded, with the closing checksum
         int slot = -1;
         uint32_t session = 0;
-        // No answer came for a request of the page: kind and slot say what it had asked for,
-        // and data is empty.
-        bool unanswered = false;
+        // No answer came for a request of the page, or a damaged one: kind and slot say what
+        // it had asked for, and data is empty.
+        ReplyFailure failure = ReplyFailure::none;
     };
 
     // Takes a completed transfer in and empties it (worker). `sentBeforeReply`: how many
     // requests had been sent when its first packet came in.
     void takeIn (uint8_t command, std::vector<uint8_t>& transfer, uint64_t sentBeforeReply);
 
-    // A librarian request whose answer never came, queued so that its page can say so after
-    // whatever did arrive before it (worker).
-    void queueUnanswered (const AwaitedReply& asked);
+    // A librarian request whose answer never came (or came damaged), queued so that its page
+    // can say so after whatever did arrive before it (worker).
+    void queueNotTaken (const AwaitedReply& asked, ReplyFailure why);
 
     // Everything queued since the last call, oldest first (timer).
     std::deque<Delivery> takeDeliveries();
@@ -49,8 +49,9 @@ public:
     void dropDeliveries();
 
 private:
-    // The answer for the edit buffer, with the edits made since it was asked for on top.
-    void takeOverPatch (const AwaitedReply& asked, const uint8_t* patch, juce::String& text);
+    // The answer for the edit buffer, with the edits made since it was asked for on top. False
+    // when it was not taken; `text` then says why.
+    bool takeOverPatch (const AwaitedReply& asked, const uint8_t* patch, juce::String& text);
     void checkStatus (const AwaitedReply* asked, const uint8_t* status);
     void queueDelivery (DeliveryKind kind, std::vector<uint8_t>&& data, int librarianSlot, uint32_t session);
 

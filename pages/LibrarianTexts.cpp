@@ -193,15 +193,32 @@ juce::String nothingToCopyText()
     return "All 50 patch slots are empty: there is nothing to copy.";
 }
 
+namespace
+{
+// "patch" or "patch bank", and what stayed as it was: the bank's slots, the row, or the slots.
+juce::String askedFor (LibrarianMode mode, bool bank)
+{
+    return juce::String (kindWord (mode)) + (bank ? " bank" : "");
+}
+
+juce::String unchangedSlots (LibrarianMode mode, bool bank, int row)
+{
+    if (bank)
+        return "the " + juce::String (slotCountOf (mode)) + " " + kindWord (mode) + " slots are unchanged.";
+    if (row < 0)
+        return "the slots are unchanged.";
+    return "slot " + numbersOf ({ row }) + " is unchanged.";
+}
+} // namespace
+
 juce::String nothingArrivedText (LibrarianMode mode, bool bank, int row)
 {
-    const juce::String word = kindWord (mode);
-    if (bank)
-        return "No " + word + " bank arrived from the Kelvo: the " + juce::String (slotCountOf (mode)) + " " + word
-             + " slots are unchanged.";
-    if (row < 0)
-        return "No " + word + " arrived from the Kelvo: the slots are unchanged.";
-    return "No " + word + " arrived from the Kelvo: slot " + numbersOf ({ row }) + " is unchanged.";
+    return "No " + askedFor (mode, bank) + " arrived from the Kelvo: " + unchangedSlots (mode, bank, row);
+}
+
+juce::String arrivedDamagedText (LibrarianMode mode, bool bank, int row)
+{
+    return "The " + askedFor (mode, bank) + " from the Kelvo arrived damaged: " + unchangedSlots (mode, bank, row);
 }
 
 juce::String emptySlotRefusal (LibrarianMode mode, int row)

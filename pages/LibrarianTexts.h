@@ -57,6 +57,9 @@ namespace LibrarianTexts
     // A request for the slots that no answer came for: a bank, or the single item asked for
     // slot row (counted from 0). Nothing in the slots changed.
     juce::String nothingArrivedText (LibrarianMode mode, bool bank, int row);
+    // The same request's answer came, but damaged (cut short, or its checksum wrong): it was
+    // not taken.
+    juce::String arrivedDamagedText (LibrarianMode mode, bool bank, int row);
 
     // A file of the right size that holds no intact record of the kind.
     juce::String noValidRecordText (const juce::String& fileName, LibrarianMode mode);

@@ -574,12 +574,13 @@ void PatchPatternSequence::requestItems()
     showStatus ({});
 }
 
-void PatchPatternSequence::replyLapsed (DeliveryKind kind, int slot)
+void PatchPatternSequence::replyNotTaken (DeliveryKind kind, int slot, ReplyFailure why)
 {
     const auto asked = LibrarianTransfer::askedFor (kind);
     if (! asked.has_value())
         return;
-    showStatus (LibrarianTexts::nothingArrivedText (asked->mode, asked->bank, slot));
+    showStatus (why == ReplyFailure::damaged ? LibrarianTexts::arrivedDamagedText (asked->mode, asked->bank, slot)
+                                             : LibrarianTexts::nothingArrivedText (asked->mode, asked->bank, slot));
 }
 
 void PatchPatternSequence::showStatus (const juce::String& text)

@@ -76,9 +76,9 @@ public:
     // Asks first: a bank replaces a whole bank of the synth's stored memory.
     void sendBank (int destination);
 
-    // The answer to a request of this page never came (kind: what it asked for; slot as for
-    // the stores below): said on the page, which the traffic line's passing text is not.
-    void replyLapsed (DeliveryKind kind, int slot);
+    // The answer to a request of this page never came, or came damaged (kind: what it asked
+    // for; slot as for the stores below): said on the page, which the traffic line's text is not.
+    void replyNotTaken (DeliveryKind kind, int slot, ReplyFailure why);
 
     // A received item goes into the slot it was asked for (-1: the kind's current slot).
     void storeReceivedPatch (const uint8_t* data, size_t size, int slot = -1);
@@ -120,7 +120,7 @@ public:
     juce::TextEditor nameEditor;
     juce::ComboBox factoryBankCombo, destinationCombo;
     juce::Label slotsLabel, presetsLabel;
-    // Where the last save went, or that the last request was not answered.
+    // Where the last save went, or that the last request's answer never came or came damaged.
     juce::Label statusLine;
     std::unique_ptr<CustomListBox> loadSaveList, presetsList;
 

@@ -66,16 +66,22 @@ TEST (LibrarianTexts, ABankRefusalNamesEverySlotInTheWayWithRunsAsRanges)
 TEST (LibrarianTexts, WhatThePageSaysWhenNothingArrivesOrThereIsNothingToCopy)
 {
     using M = LibrarianMode;
-    const struct { M mode; bool bank; int row; const char* text; } table[] {
-        { M::patches, false, 4, "No patch arrived from the Kelvo: slot 05 is unchanged." },
-        { M::patches, true, -1, "No patch bank arrived from the Kelvo: the 50 patch slots are unchanged." },
-        { M::patterns, false, 0, "No pattern arrived from the Kelvo: slot 01 is unchanged." },
-        { M::patterns, true, -1, "No pattern bank arrived from the Kelvo: the 8 pattern slots are unchanged." },
-        { M::sequences, false, -1, "No sequence arrived from the Kelvo: the slots are unchanged." },
-        { M::sequences, true, -1, "No sequence bank arrived from the Kelvo: the 8 sequence slots are unchanged." },
+    const struct { M mode; bool bank; int row; bool damaged; const char* text; } table[] {
+        { M::patches, false, 4, false, "No patch arrived from the Kelvo: slot 05 is unchanged." },
+        { M::patches, true, -1, false, "No patch bank arrived from the Kelvo: the 50 patch slots are unchanged." },
+        { M::patterns, false, 0, false, "No pattern arrived from the Kelvo: slot 01 is unchanged." },
+        { M::patterns, true, -1, false, "No pattern bank arrived from the Kelvo: the 8 pattern slots are unchanged." },
+        { M::sequences, false, -1, false, "No sequence arrived from the Kelvo: the slots are unchanged." },
+        { M::sequences, true, -1, false, "No sequence bank arrived from the Kelvo: the 8 sequence slots are unchanged." },
+        { M::patches, false, 2, true, "The patch from the Kelvo arrived damaged: slot 03 is unchanged." },
+        { M::patches, true, -1, true, "The patch bank from the Kelvo arrived damaged: the 50 patch slots are unchanged." },
+        { M::sequences, false, -1, true, "The sequence from the Kelvo arrived damaged: the slots are unchanged." },
+        { M::patterns, true, -1, true, "The pattern bank from the Kelvo arrived damaged: the 8 pattern slots are unchanged." },
     };
     for (auto& row : table)
-        EXPECT_EQ (LibrarianTexts::nothingArrivedText (row.mode, row.bank, row.row), row.text);
+        EXPECT_EQ (row.damaged ? LibrarianTexts::arrivedDamagedText (row.mode, row.bank, row.row)
+                               : LibrarianTexts::nothingArrivedText (row.mode, row.bank, row.row),
+                   row.text);
 
     EXPECT_EQ (LibrarianTexts::nothingToCopyText(), "All 50 patch slots are empty: there is nothing to copy.");
     EXPECT_EQ (LibrarianTexts::copyWhileReceivingRefusal(), "The slots are still receiving: wait for the answer before copying into them.");

@@ -36,6 +36,8 @@ public:
         deliveries.push_back ({ kind, std::vector<uint8_t> (data, data + size), slot });
     }
 
+    void replyNotTaken (DeliveryKind kind, int slot, ReplyFailure why) override { notTaken.push_back ({ kind, slot, why }); }
+
     juce::String lastTraffic (int line) const { return traffic[(size_t) line].isEmpty() ? juce::String() : traffic[(size_t) line][traffic[(size_t) line].size() - 1]; }
 
     bool pagesExist = true;
@@ -45,4 +47,12 @@ public:
     int ticks = 0;
     int panelReloads = 0;
     std::vector<Delivery> deliveries;
+
+    struct NotTaken
+    {
+        DeliveryKind kind;
+        int slot;
+        ReplyFailure why;
+    };
+    std::vector<NotTaken> notTaken;
 };

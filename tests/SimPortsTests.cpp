@@ -111,6 +111,29 @@ TEST_F (SimPortsTest, ALongReplyGoesThroughTheInputFifoInSteps)
     EXPECT_GT (steps, 200u);
 }
 
+// As a synth does, the simulator goes on sending an answer while the plug-in's input is closed:
+// what goes out meanwhile is lost, and the rest arrives once the input is open again.
+TEST_F (SimPortsTest, AnAnswerGoesOnWhileTheInputIsClosed)
+{
+    EXPECT_FALSE (link->sendCommand ("get patch cmd", 20, 0));
+    ASSERT_EQ (sim->getPendingMessages(), 65u);
+    constexpr size_t packetBytes = 87; // a full piece with its 12-byte header and F7
+
+    sim->deliverPending (10 * packetBytes);
+    EXPECT_EQ (drainSysEx().size(), 10u);
+    link->closeDevice (true, 0);
+    sim->deliverPending (20 * packetBytes);
+    EXPECT_EQ (sim->getPendingMessages(), 35u);
+    EXPECT_FALSE (link->midiFromSynthFifo.hasData());
+
+    link->openDevice (true, 0);
+    sim->deliverPending();
+    const auto rest = drainSysEx();
+    ASSERT_EQ (rest.size(), 35u);
+    EXPECT_EQ (rest.front()[8], 'H');
+    EXPECT_EQ (rest.back()[8], 'I');
+}
+
 TEST_F (SimPortsTest, UnpluggingTheSimulatorClosesItsDevices)
 {
     link->sendCommand ("Info request", 14, 0);
