@@ -66,6 +66,7 @@ HoldingWindowComponent::HoldingWindowComponent (KelvoEditPluginAudioProcessor& o
     {
         auto& label = getTrafficLabel (line);
         label.setColour (juce::Label::textColourId, juce::Colour (trafficTextColour));
+        label.setLookAndFeel (&trafficLook);
         addAndMakeVisible (label);
     }
 

@@ -10,6 +10,7 @@
 #include "CustomLook.h"
 #include "FileDialogProvider.h"
 #include "LinkEditorView.h"
+#include "TrafficLineLook.h"
 
 class KelvoEditPluginAudioProcessor;
 class PluginSettings;
@@ -137,6 +138,8 @@ private:
     // MIDI out, SysEx out, SysEx in.
     std::array<int, 8> trafficCountdown {};
     juce::String defaultPath;
+    // Before the lines, which must let go of it first.
+    TrafficLineLook trafficLook;
     juce::Label dawInputLabel, dawOutputLabel, kelvoInputLabel, kelvoOutputLabel;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
 

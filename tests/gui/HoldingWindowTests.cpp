@@ -121,6 +121,29 @@ TEST_F (EditorTest, TrafficLinesAndLightsCountDownOnTheTimer)
     EXPECT_TRUE (lit (w.getLed (0)));
 }
 
+// A failure held on a traffic line is drawn whole in the line's width at every window size; the
+// line keeps the link's text as it is.
+TEST_F (EditorTest, AHeldFailureIsDrawnWholeOnItsLineAtEveryWindowSize)
+{
+    const juce::String failure ("No answer from the synthesizer: patch not taken");
+    for (int guiSize = 1; guiSize <= 7; ++guiSize)
+    {
+        SCOPED_TRACE ("size " + std::to_string (guiSize));
+        settings().setInt (SettingId::pluginGUIsize, guiSize);
+        auto& w = open();
+        link().setFailureText (failure.toRawUTF8(), 0);
+        harness.tick();
+
+        auto& line = w.getTrafficLabel (0);
+        EXPECT_EQ (line.getText(), "KELVO INPUT: " + failure);
+        auto* look = dynamic_cast<TrafficLineLook*> (&line.getLookAndFeel());
+        ASSERT_NE (look, nullptr) << "the line draws with the window's look";
+        const auto drawn = look->choiceFor (line);
+        EXPECT_TRUE (drawn.fits) << "drawn as \"" << drawn.text << "\" in " << line.getWidth() << " pixels";
+        window.reset();
+    }
+}
+
 TEST_F (EditorTest, ThemeColourFromTheStoredSetting)
 {
     struct Case { const char* stored; juce::uint32 theme, text; };
