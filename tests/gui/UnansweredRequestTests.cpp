@@ -352,3 +352,65 @@ TEST_F (UnansweredRequestsTest, OnceThePanelAndTheSynthAgreeAgainARenameReachesT
         EXPECT_EQ (h.sim.currentProgram(), row.preset == 0 ? program : row.preset - 1);
     }
 }
+
+// The user's own patch sent whole to the program just chosen, while that program's patch is
+// still on its way: "Send" (the edit buffer), or a librarian patch sent to its Preset RAM. Once
+// it has gone, the synth plays the patch sent, so the lost answer says nothing of what it
+// plays: a rename made as the patch goes out reaches the synth, and no request for the synth's
+// patch takes it back.
+TEST_F (UnansweredRequestsTest, APatchSentWholeBeforeAnAnswerIsLostKeepsTheRenameMadeMeanwhile)
+{
+    struct Row
+    {
+        const char* what;
+        int preset;
+        std::function<Bytes (int preset)> send; // returns the patch sent
+        const char* name;
+    };
+    const Row rows[] = {
+        { "Send", 3, [this] (int)
+          {
+              const auto sent = h.editBuffer();
+              click (edit->getSendButton());
+              return sent;
+          }, "Sent By Send" },
+        { "a librarian patch sent to the Preset RAM of the program chosen", 2, [this] (int preset)
+          {
+              const auto sent = freshPatch ("From Librarian", 40);
+              sendFromLibrarian (sent, preset);
+              showTab (editTab);
+              return sent;
+          }, "Librarian Named" },
+    };
+    const juce::String lost ("No answer from the synthesizer: patch not taken");
+    constexpr size_t bodyStart = 24; // after the magic, the checksum and the name
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        ASSERT_TRUE (runUntil ([&] { return h.editBuffer() == h.sim.currentPatch(); }, 10000)) << recentStatus (1);
+        run (1000);
+        h.statusHistory[0].clear();
+
+        h.answersReturn = false;
+        click (presetButton (row.preset));
+        run (200);
+        const auto sent = row.send (row.preset);
+        ASSERT_TRUE (alerts->shown.empty()) << alerts->shown[0].second;
+        run (300);
+        ASSERT_TRUE (h.link.isSendingTransfer()) << "the rename does not fall in the send";
+        rename (row.name);
+        ASSERT_TRUE (runUntil ([&] { return h.statusHistory[0].contains (lost); }, 5000)) << recentStatus (0);
+
+        h.answersReturn = true;
+        const auto patchRequests = h.sentSysExWithCommand (20).size();
+        run (8000);
+
+        EXPECT_EQ (h.sentSysExWithCommand (20).size(), patchRequests) << "the link asked for the synth's patch";
+        EXPECT_EQ (juce::String (nameOf (h.editBuffer())).trimEnd(), juce::String (row.name)) << "the rename was taken back";
+        EXPECT_TRUE (std::equal (sent.begin() + bodyStart, sent.end(), h.editBuffer().begin() + bodyStart))
+            << "the edit buffer does not hold the patch sent";
+        EXPECT_TRUE (sameBytes (h.sim.currentPatch(), h.editBuffer())) << "the synth did not get the rename";
+        EXPECT_EQ (h.sim.currentProgram(), row.preset - 1);
+    }
+}
