@@ -262,50 +262,74 @@ TEST_F (UnansweredRequestsTest, AnAnswerLostForThePanelNeverLeadsToAnOverwrite)
 
 // "No answer from the synthesizer…" stays on the input's line while status polls come and go,
 // also when the link sends the edit buffer again on its own, for as long as the user does not
-// act; the user's next request then lets the next text replace it.
+// act; the user's next request or send then lets the next text replace it.
 TEST_F (UnansweredRequestsTest, ANoAnswerStaysOnItsLineUntilTheUsersNextAction)
 {
+    // Each row chooses a program whose patch the panel does not hold, so the panel has one to
+    // take once answers come back.
+    struct Action
+    {
+        const char* what;
+        int preset;
+        std::function<void()> act;
+    };
+    const Action actions[] = {
+        { "Request on the Edit page", 3, [this] { click (edit->getRequestButton()); } },
+        { "a patch sent from the librarian", 4, [this]
+          {
+              sendFromLibrarian (freshPatch ("Sent As Action", 8), 5);
+              showTab (editTab);
+          } },
+    };
     const juce::String failure ("KELVO INPUT: No answer from the synthesizer: patch not taken");
     auto line = [this] { return window->getTrafficLabel (0).getText(); };
+    uint32_t seed = 10;
 
-    h.answersReturn = false;
-    click (presetButton (3));
-    ASSERT_TRUE (runUntil ([&] { return line() == failure; }, 4000)) << recentStatus (0);
-    h.answersReturn = true;
-
-    juce::StringArray shownInstead;
-    afterStep = [&]
+    for (const auto& action : actions)
     {
-        if (line() != failure && ! shownInstead.contains (line()))
-            shownInstead.add (line());
-    };
-    const auto statusReplies = h.receivedTransfersOf (62);
-    const auto patchSends = h.sentSysExWithCommand (50).size();
+        SCOPED_TRACE (action.what);
+        run (2000);
+        ASSERT_FALSE (sameBytes (h.editBuffer(), programPatch (action.preset - 1))) << "the row would show nothing";
+        h.answersReturn = false;
+        click (presetButton (action.preset));
+        ASSERT_TRUE (runUntil ([&] { return line() == failure; }, 4000)) << recentStatus (0);
+        h.answersReturn = true;
 
-    // The panel gets the patch the synth plays; then the synth's patch changes and the status
-    // check sends the edit buffer back, as it does on its own.
-    ASSERT_TRUE (runUntil ([&] { return h.editBuffer() == h.sim.currentPatch(); }, 10000)) << recentStatus (1);
-    ASSERT_TRUE (h.sim.setCurrentPatch (freshPatch ("Changed on synth", 7)));
-    run (5500);
-    afterStep = nullptr;
+        juce::StringArray shownInstead;
+        afterStep = [&]
+        {
+            if (line() != failure && ! shownInstead.contains (line()))
+                shownInstead.add (line());
+        };
+        const auto statusReplies = h.receivedTransfersOf (62);
+        const auto patchSends = h.sentSysExWithCommand (50).size();
 
-    EXPECT_GT (h.sentSysExWithCommand (50).size(), patchSends) << "the status check did not send the edit buffer";
-    EXPECT_GE (h.receivedTransfersOf (62), statusReplies + 3) << "too few status polls to show anything";
-    EXPECT_TRUE (shownInstead.isEmpty()) << shownInstead.joinIntoString (" | ");
-    EXPECT_EQ (line(), failure);
+        // The panel gets the patch the synth plays; then the synth's patch changes and the status
+        // check sends the edit buffer back, as it does on its own.
+        ASSERT_TRUE (runUntil ([&] { return h.editBuffer() == h.sim.currentPatch(); }, 10000)) << recentStatus (1);
+        ASSERT_TRUE (h.sim.setCurrentPatch (freshPatch ("Changed on synth", ++seed)));
+        run (5500);
+        afterStep = nullptr;
 
-    click (edit->getRequestButton());
-    EXPECT_TRUE (runUntil ([&] { return line() != failure; }, 3000)) << recentStatus (0);
+        EXPECT_GT (h.sentSysExWithCommand (50).size(), patchSends) << "the status check did not send the edit buffer";
+        EXPECT_GE (h.receivedTransfersOf (62), statusReplies + 3) << "too few status polls to show anything";
+        EXPECT_TRUE (shownInstead.isEmpty()) << shownInstead.joinIntoString (" | ");
+        EXPECT_EQ (line(), failure);
+
+        action.act();
+        ASSERT_TRUE (alerts->shown.empty()) << alerts->shown[0].second;
+        EXPECT_TRUE (runUntil ([&] { return line() != failure; }, 5000)) << recentStatus (0);
+    }
 }
 
 // After a lost answer the link asks for the synth's patch instead of sending its own, but only
-// until the panel and the synth hold the same patch again, or the user has sent the synth the
-// panel's: then a rename (which reaches the synth as the status check sends the edit buffer)
-// must not be taken back by a request for the synth's patch. Each row makes them agree another
-// way, and renames at once.
+// until the panel and the synth hold the same patch again, or the user has sent the synth a
+// whole patch (the panel's, or a librarian patch to the program playing): then a rename (which
+// reaches the synth as the status check sends the edit buffer) must not be taken back by a
+// request for the synth's patch. Each row makes them agree another way, and renames at once.
 TEST_F (UnansweredRequestsTest, OnceThePanelAndTheSynthAgreeAgainARenameReachesTheSynth)
 {
-    enum class Agree { statusMatches, patchTaken, userSends, userSendsWhileWaiting, hostChoosesPreset };
+    enum class Agree { statusMatches, patchTaken, userSends, userSendsWhileWaiting, hostChoosesPreset, librarianSends };
     struct Row { const char* what; int preset; Agree agree; const char* name; };
     const Row rows[] = {
         { "Request lost while the panel held the synth's patch: a status reply shows them equal", 0, Agree::statusMatches, "Same all along" },
@@ -313,6 +337,8 @@ TEST_F (UnansweredRequestsTest, OnceThePanelAndTheSynthAgreeAgainARenameReachesT
         { "PRESET 4 lost: the user clicks Send as the cable is back", 4, Agree::userSends, "Sent then named" },
         { "PRESET 2 lost: the user clicks Send while the answer is still awaited", 2, Agree::userSendsWhileWaiting, "Sent in the wait" },
         { "PRESET 5 lost: the host chooses the preset as the cable is back", 5, Agree::hostChoosesPreset, "Host then named" },
+        { "PRESET 1 lost: the librarian sends a patch to Preset RAM 1 as the cable is back, renamed as it goes", 1,
+          Agree::librarianSends, "Librarian named" },
     };
     const juce::String lost ("No answer from the synthesizer: patch not taken");
 
@@ -342,8 +368,14 @@ TEST_F (UnansweredRequestsTest, OnceThePanelAndTheSynthAgreeAgainARenameReachesT
             case Agree::userSends: click (edit->getSendButton()); break;
             case Agree::userSendsWhileWaiting: break;
             case Agree::hostChoosesPreset: h.processor->setCurrentProgram (settings().getCurrentPresetIndex()); break;
+            case Agree::librarianSends:
+                sendFromLibrarian (freshPatch ("From Librarian", 41), row.preset);
+                showTab (editTab);
+                break;
         }
         run (300);
+        if (row.agree == Agree::librarianSends)
+            ASSERT_TRUE (h.link.isSendingTransfer()) << "the rename does not fall in the send";
         rename (row.name);
         run (8000);
 
