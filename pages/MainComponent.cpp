@@ -544,6 +544,13 @@ void MainComponent::buttonClicked (juce::Button* button)
     {
         if (activeBinding == nullptr)
             return;
+        // The page goes out with the rest of the edit buffer, whole: over a program whose patch
+        // the panel never got (its answer was lost), the rest would replace that program's own.
+        if (link().playingPatchUnknown.load())
+        {
+            owner.getAlertPresenter().showAlert (RequestRefusal::title, RequestRefusal::unknownPatch);
+            return;
+        }
         const uint8_t request[4] { (uint8_t) activeBinding->getObjectNumber(), (uint8_t) activeBinding->getParameterNumber(),
                                    activeBinding->getValueMsb(), activeBinding->getValueLsb() };
         if (! link().queueRequest (RequestKind::resetPage, request, 4))
