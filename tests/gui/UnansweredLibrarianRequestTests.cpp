@@ -60,7 +60,7 @@ TEST_F (UnansweredLibrarianRequestOnScreen, ItsLineNamesTheSlotAskedForWhateverI
                            << recentStatus (0);
         showTab (librarianTab);
         ASSERT_TRUE (librarian->isShowing());
-        EXPECT_EQ (librarian->statusLine.getText(), row.onPage);
+        EXPECT_EQ (librarian->statusLine.getText(), juce::String (row.onPage));
         EXPECT_TRUE (librarianBank (RecordKind::patch) == slotsBefore) << "a slot changed";
         h.answersReturn = true;
     }
