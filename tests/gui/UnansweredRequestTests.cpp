@@ -449,50 +449,72 @@ TEST_F (UnansweredRequestsTest, APatchSentWholeBeforeAnAnswerIsLostKeepsTheRenam
 }
 
 // "reset page" sends the whole edit buffer with one page reset. While the link does not know
-// what the synth plays (a PRESET's answer was lost), that would put the other pages of the
-// panel's patch over the program chosen: it is refused, saying why, until the panel holds the
-// synth's patch again, and then resets that patch's page.
+// what the synth plays (a PRESET's answer is still on its way, or was lost), that would put the
+// other pages of the panel's patch over the program chosen: it is refused, saying why, until the
+// panel holds the synth's patch again, and then resets that patch's page.
 TEST_F (UnansweredRequestsTest, ResetPageWhileTheSynthsPatchIsUnknownLeavesTheSynthsProgramAlone)
 {
     const juce::String lost ("No answer from the synthesizer: patch not taken");
     constexpr int oscPitch = 3; // its page is the oscillator's object
 
-    click (presetButton (1));
-    ASSERT_TRUE (runUntil ([&] { return h.sim.currentProgram() == 0 && h.editBuffer() == h.sim.currentPatch(); }, 10000))
-        << recentStatus (1);
-    turnKnob (oscPitch, 7000);
-    run (1000);
-    const auto program3 = h.sim.presetRam (2);
-    ASSERT_FALSE (sameBytes (h.editBuffer(), program3)) << "the row would show nothing";
-    h.statusHistory[0].clear();
+    struct Row
+    {
+        const char* what;
+        bool beforeTheLoss; // clicked while the answer is awaited, or once it is known lost
+        const char* refusal;
+    };
+    const Row rows[] {
+        { "once the answer is lost", false, RequestRefusal::unknownPatch },
+        { "while the answer that will be lost is awaited", true, RequestRefusal::patchOnItsWay },
+    };
 
-    click (presetButton (3));
-    ASSERT_TRUE (runUntil ([&] { return h.sim.currentProgram() == 2; }, 1000));
-    toggleInput();
-    ASSERT_FALSE (h.link.inputOpened.load());
-    ASSERT_TRUE (runUntil ([&] { return h.statusHistory[0].contains (lost); }, 5000)) << recentStatus (0);
-    const auto patchSends = h.sentSysExWithCommand (50).size();
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        click (presetButton (1));
+        ASSERT_TRUE (runUntil ([&] { return h.sim.currentProgram() == 0 && h.editBuffer() == h.sim.currentPatch(); }, 10000))
+            << recentStatus (1);
+        turnKnob (oscPitch, 7000);
+        run (1000);
+        const auto program3 = h.sim.presetRam (2);
+        ASSERT_FALSE (sameBytes (h.editBuffer(), program3)) << "the row would show nothing";
+        h.statusHistory[0].clear();
 
-    alerts->shown.clear();
-    click (edit->getResetPageButton());
-    EXPECT_EQ (alerts->shown, (std::vector { std::make_pair (juce::String (RequestRefusal::title),
-                                                             juce::String (RequestRefusal::unknownPatch)) }))
-        << "reset page was not refused";
+        click (presetButton (3));
+        ASSERT_TRUE (runUntil ([&] { return h.sim.currentProgram() == 2; }, 1000));
+        toggleInput();
+        ASSERT_FALSE (h.link.inputOpened.load());
+        auto waitForTheLoss = [&] { return runUntil ([&] { return h.statusHistory[0].contains (lost); }, 5000); };
+        if (! row.beforeTheLoss)
+        {
+            ASSERT_TRUE (waitForTheLoss()) << recentStatus (0);
+        }
+        const auto patchSends = h.sentSysExWithCommand (50).size();
 
-    toggleInput();
-    ASSERT_TRUE (h.link.inputOpened.load());
-    EXPECT_TRUE (runUntil ([&] { return h.editBuffer() == program3; }, 10000)) << recentStatus (0);
-    run (3000);
-    EXPECT_EQ (h.sentSysExWithCommand (50).size(), patchSends) << "a patch went to the synth";
-    EXPECT_TRUE (sameBytes (h.sim.presetRam (2), program3)) << "program 3 lost its patch";
-    EXPECT_TRUE (sameBytes (h.sim.currentPatch(), program3));
+        alerts->shown.clear();
+        click (edit->getResetPageButton());
+        EXPECT_EQ (alerts->shown, (std::vector { std::make_pair (juce::String (RequestRefusal::title), juce::String (row.refusal)) }))
+            << "reset page was not refused so";
+        if (row.beforeTheLoss)
+        {
+            ASSERT_TRUE (waitForTheLoss()) << recentStatus (0);
+        }
 
-    // The panel holds program 3's patch again: its page is reset on it.
-    alerts->shown.clear();
-    click (edit->getResetPageButton());
-    EXPECT_TRUE (alerts->shown.empty()) << alerts->shown[0].second;
-    run (4000);
-    EXPECT_GT (h.sentSysExWithCommand (50).size(), patchSends) << "the reset did not reach the synth";
-    EXPECT_EQ (nameOf (h.editBuffer()), nameOf (program3));
-    EXPECT_TRUE (sameBytes (h.sim.currentPatch(), h.editBuffer()));
+        toggleInput();
+        ASSERT_TRUE (h.link.inputOpened.load());
+        EXPECT_TRUE (runUntil ([&] { return h.editBuffer() == program3; }, 10000)) << recentStatus (0);
+        run (3000);
+        EXPECT_EQ (h.sentSysExWithCommand (50).size(), patchSends) << "a patch went to the synth";
+        EXPECT_TRUE (sameBytes (h.sim.presetRam (2), program3)) << "program 3 lost its patch";
+        EXPECT_TRUE (sameBytes (h.sim.currentPatch(), program3));
+
+        // The panel holds program 3's patch again: its page is reset on it.
+        alerts->shown.clear();
+        click (edit->getResetPageButton());
+        EXPECT_TRUE (alerts->shown.empty()) << alerts->shown[0].second;
+        run (4000);
+        EXPECT_GT (h.sentSysExWithCommand (50).size(), patchSends) << "the reset did not reach the synth";
+        EXPECT_EQ (nameOf (h.editBuffer()), nameOf (program3));
+        EXPECT_TRUE (sameBytes (h.sim.currentPatch(), h.editBuffer()));
+    }
 }
