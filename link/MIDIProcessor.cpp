@@ -578,6 +578,7 @@ void MIDIProcessor::publishAwaited()
     longReplyAwaited.store (awaited.awaitsLongReply());
     statusAwaited.store (awaited.awaits (ReplyDestination::statusCheck));
     librarianReplyAwaited.store (awaited.awaits (ReplyDestination::librarian));
+    editBufferReplyAwaited.store (awaited.awaits (ReplyDestination::editBuffer));
     awaitedCount.store (awaited.size());
 }
 

@@ -127,6 +127,9 @@ public:
     // An answer for the librarian's slots (an item or a bank) is still to come: its request
     // waits in the slot or has gone out (message thread).
     bool isAwaitingLibrarianReply();
+    // An answer for the edit buffer (a PRESET button's, "Request"'s, the link's own ask after a
+    // lost one) has gone out and not yet come; one still in the slot is refused there anyway.
+    bool isAwaitingEditBufferReply() const noexcept { return editBufferReplyAwaited.load(); }
     // Requests sent and not yet answered, status polls included (worker's count, for tests).
     size_t getNumAwaitedReplies() const noexcept { return awaitedCount.load(); }
     // Knob moves and automation refused while a transfer went out, waiting to be sent.
@@ -209,6 +212,7 @@ protected:
     std::atomic<bool> longReplyAwaited { false };
     std::atomic<bool> statusAwaited { false };
     std::atomic<bool> librarianReplyAwaited { false };
+    std::atomic<bool> editBufferReplyAwaited { false };
     std::atomic<size_t> awaitedCount { 0 };
 
     // Each editor opened gets a new session: an answer for a page of an editor that closed

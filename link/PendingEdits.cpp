@@ -131,9 +131,11 @@ void PendingEdits::followSentPatch()
         return;
 
     // An answer for the edit buffer asked before the send holds the patch the synthesizer
-    // played before it.
+    // played before it, and its loss says nothing of what it plays now: the user's send has
+    // replaced it, as "Send" does.
     if (editsAreLogged())
         editLog.addPatch (next.data());
+    link.awaited.editBufferSentWhole();
     link.editBufferFollowsSynth (sentCrc);
 }
 

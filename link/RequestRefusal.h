@@ -21,4 +21,11 @@ namespace RequestRefusal
 
     inline const char* const title = "Sorry";
     inline const char* const busy = "Already busy with another MIDI request";
+    // "reset page" sends the whole patch with one page reset: over a program whose patch the
+    // panel never got, the rest of the panel's patch would replace the program's own.
+    inline const char* const unknownPatch = "The patch the synthesizer plays is unknown (its answer did not come): "
+                                            "the page was not reset. Click \"Request\" first.";
+    // Until the program's patch has come, the panel still holds the one played before.
+    inline const char* const patchOnItsWay = "The patch the synthesizer plays is still on its way: "
+                                             "the page was not reset. Try again once it has come.";
 }

@@ -544,6 +544,17 @@ void MainComponent::buttonClicked (juce::Button* button)
     {
         if (activeBinding == nullptr)
             return;
+        // The page goes out with the rest of the edit buffer, whole: over a program whose patch
+        // the panel never got (its answer was lost, or has not come yet), the rest would replace
+        // that program's own.
+        const char* const refusal = link().playingPatchUnknown.load() ? RequestRefusal::unknownPatch
+                                    : link().isAwaitingEditBufferReply() ? RequestRefusal::patchOnItsWay
+                                                                          : nullptr;
+        if (refusal != nullptr)
+        {
+            owner.getAlertPresenter().showAlert (RequestRefusal::title, refusal);
+            return;
+        }
         const uint8_t request[4] { (uint8_t) activeBinding->getObjectNumber(), (uint8_t) activeBinding->getParameterNumber(),
                                    activeBinding->getValueMsb(), activeBinding->getValueLsb() };
         if (! link().queueRequest (RequestKind::resetPage, request, 4))

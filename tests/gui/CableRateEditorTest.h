@@ -177,6 +177,16 @@ protected:
 
     void clickLibrarianRow (int row) { librarian->loadSaveList->selectRow (row); }
 
+    // Row 1 of the librarian's patches holds `patch`; Send to "Preset RAM: ramNumber".
+    void sendFromLibrarian (const Bytes& patch, int ramNumber)
+    {
+        showTab (librarianTab);
+        chooseLibrarian (RecordKind::patch, false, ramNumber);
+        librarian->getSlots().store (RecordKind::patch, 1, patch.data());
+        clickLibrarianRow (1);
+        click (librarian->sendButton);
+    }
+
     //==========================================================================================
     // What there is to see
 

@@ -10,16 +10,6 @@
 class PatchSentToPlayingProgram : public CableRateEditorTest
 {
 protected:
-    // Row 1 of the librarian's patches holds `patch`; Send to "Preset RAM: ramNumber".
-    void sendFromLibrarian (const Bytes& patch, int ramNumber)
-    {
-        showTab (librarianTab);
-        chooseLibrarian (RecordKind::patch, false, ramNumber);
-        librarian->getSlots().store (RecordKind::patch, 1, patch.data());
-        clickLibrarianRow (1);
-        click (librarian->sendButton);
-    }
-
     // The panel's first knob shows the edit buffer's value, as far as it reaches.
     int knobShown() { return (int) edit->getControl (2).getKnob()->getValue(); }
     int knobInEditBuffer()

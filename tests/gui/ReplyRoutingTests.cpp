@@ -265,9 +265,11 @@ std::array<uint8_t, 4> automate (KelvoEditPluginAudioProcessor& processor, int i
 }
 } // namespace
 
-// A knob, the host's automation, "reset page" or a rename made after "Request" or a PRESET
-// button went out and before its answer is in: the synth applied it after it made its answer,
-// so it is kept; after things settle the edit buffer is the synth's patch, the edit included.
+// A knob, the host's automation or a rename made after "Request" or a PRESET button went out
+// and before its answer is in: the synth applied it after it made its answer, so it is kept;
+// after things settle the edit buffer is the synth's patch, the edit included. "reset page"
+// would send the panel's whole patch over the synth's meanwhile: it is refused, saying why, and
+// the answer lands as it came.
 TEST_F (ReplyRouting, AnEditMadeWhileAnAnswerIsOnItsWayIsKept)
 {
     turnKnob (2, 100); // OSC1 level: object 2 is the active object
@@ -300,6 +302,7 @@ TEST_F (ReplyRouting, AnEditMadeWhileAnAnswerIsOnItsWayIsKept)
         Bytes expected = asked;
         std::array<uint8_t, 4> record {};
         const bool parameterMoved = edited == "knob" || edited == "late knob" || edited == "automation";
+        std::vector<std::pair<juce::String, juce::String>> said;
         if (parameterMoved)
         {
             value += 700;
@@ -310,8 +313,7 @@ TEST_F (ReplyRouting, AnEditMadeWhileAnAnswerIsOnItsWayIsKept)
         else if (edited == "reset page")
         {
             click (edit->getResetPageButton());
-            resetObjectFields (expected.data(), 2);
-            stampPatchHeader (expected.data());
+            said.emplace_back (RequestRefusal::title, RequestRefusal::patchOnItsWay);
         }
         else
         {
@@ -319,7 +321,7 @@ TEST_F (ReplyRouting, AnEditMadeWhileAnAnswerIsOnItsWayIsKept)
             writePatchName ("Renamed Meanwhile", expected.data());
             stampPatchHeader (expected.data());
         }
-        EXPECT_TRUE (alerts->shown.empty()) << alerts->shown[0].second;
+        EXPECT_EQ (alerts->shown, said);
         run (9000);
 
         if (parameterMoved)

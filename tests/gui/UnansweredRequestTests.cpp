@@ -82,6 +82,14 @@ protected:
         return shown;
     }
 
+    // A click on the chosen input on the Settings page: deselected, or chosen again.
+    void toggleInput()
+    {
+        showTab (settingsTab);
+        h.link.getInputListBox()->selectRowsBasedOnModifierKeys (0, {}, true);
+        showTab (editTab);
+    }
+
     size_t requestsSent() const
     {
         size_t n = 0;
@@ -206,13 +214,6 @@ TEST_F (UnansweredRequestsTest, AnAnswerLostForThePanelNeverLeadsToAnOverwrite)
     };
     const juce::String lost ("No answer from the synthesizer: patch not taken");
 
-    auto toggleInput = [this]
-    {
-        showTab (settingsTab);
-        h.link.getInputListBox()->selectRowsBasedOnModifierKeys (0, {}, true);
-        showTab (editTab);
-    };
-
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.what);
@@ -262,50 +263,74 @@ TEST_F (UnansweredRequestsTest, AnAnswerLostForThePanelNeverLeadsToAnOverwrite)
 
 // "No answer from the synthesizer…" stays on the input's line while status polls come and go,
 // also when the link sends the edit buffer again on its own, for as long as the user does not
-// act; the user's next request then lets the next text replace it.
+// act; the user's next request or send then lets the next text replace it.
 TEST_F (UnansweredRequestsTest, ANoAnswerStaysOnItsLineUntilTheUsersNextAction)
 {
+    // Each row chooses a program whose patch the panel does not hold, so the panel has one to
+    // take once answers come back.
+    struct Action
+    {
+        const char* what;
+        int preset;
+        std::function<void()> act;
+    };
+    const Action actions[] = {
+        { "Request on the Edit page", 3, [this] { click (edit->getRequestButton()); } },
+        { "a patch sent from the librarian", 4, [this]
+          {
+              sendFromLibrarian (freshPatch ("Sent As Action", 8), 5);
+              showTab (editTab);
+          } },
+    };
     const juce::String failure ("KELVO INPUT: No answer from the synthesizer: patch not taken");
     auto line = [this] { return window->getTrafficLabel (0).getText(); };
+    uint32_t seed = 10;
 
-    h.answersReturn = false;
-    click (presetButton (3));
-    ASSERT_TRUE (runUntil ([&] { return line() == failure; }, 4000)) << recentStatus (0);
-    h.answersReturn = true;
-
-    juce::StringArray shownInstead;
-    afterStep = [&]
+    for (const auto& action : actions)
     {
-        if (line() != failure && ! shownInstead.contains (line()))
-            shownInstead.add (line());
-    };
-    const auto statusReplies = h.receivedTransfersOf (62);
-    const auto patchSends = h.sentSysExWithCommand (50).size();
+        SCOPED_TRACE (action.what);
+        run (2000);
+        ASSERT_FALSE (sameBytes (h.editBuffer(), programPatch (action.preset - 1))) << "the row would show nothing";
+        h.answersReturn = false;
+        click (presetButton (action.preset));
+        ASSERT_TRUE (runUntil ([&] { return line() == failure; }, 4000)) << recentStatus (0);
+        h.answersReturn = true;
 
-    // The panel gets the patch the synth plays; then the synth's patch changes and the status
-    // check sends the edit buffer back, as it does on its own.
-    ASSERT_TRUE (runUntil ([&] { return h.editBuffer() == h.sim.currentPatch(); }, 10000)) << recentStatus (1);
-    ASSERT_TRUE (h.sim.setCurrentPatch (freshPatch ("Changed on synth", 7)));
-    run (5500);
-    afterStep = nullptr;
+        juce::StringArray shownInstead;
+        afterStep = [&]
+        {
+            if (line() != failure && ! shownInstead.contains (line()))
+                shownInstead.add (line());
+        };
+        const auto statusReplies = h.receivedTransfersOf (62);
+        const auto patchSends = h.sentSysExWithCommand (50).size();
 
-    EXPECT_GT (h.sentSysExWithCommand (50).size(), patchSends) << "the status check did not send the edit buffer";
-    EXPECT_GE (h.receivedTransfersOf (62), statusReplies + 3) << "too few status polls to show anything";
-    EXPECT_TRUE (shownInstead.isEmpty()) << shownInstead.joinIntoString (" | ");
-    EXPECT_EQ (line(), failure);
+        // The panel gets the patch the synth plays; then the synth's patch changes and the status
+        // check sends the edit buffer back, as it does on its own.
+        ASSERT_TRUE (runUntil ([&] { return h.editBuffer() == h.sim.currentPatch(); }, 10000)) << recentStatus (1);
+        ASSERT_TRUE (h.sim.setCurrentPatch (freshPatch ("Changed on synth", ++seed)));
+        run (5500);
+        afterStep = nullptr;
 
-    click (edit->getRequestButton());
-    EXPECT_TRUE (runUntil ([&] { return line() != failure; }, 3000)) << recentStatus (0);
+        EXPECT_GT (h.sentSysExWithCommand (50).size(), patchSends) << "the status check did not send the edit buffer";
+        EXPECT_GE (h.receivedTransfersOf (62), statusReplies + 3) << "too few status polls to show anything";
+        EXPECT_TRUE (shownInstead.isEmpty()) << shownInstead.joinIntoString (" | ");
+        EXPECT_EQ (line(), failure);
+
+        action.act();
+        ASSERT_TRUE (alerts->shown.empty()) << alerts->shown[0].second;
+        EXPECT_TRUE (runUntil ([&] { return line() != failure; }, 5000)) << recentStatus (0);
+    }
 }
 
 // After a lost answer the link asks for the synth's patch instead of sending its own, but only
-// until the panel and the synth hold the same patch again, or the user has sent the synth the
-// panel's: then a rename (which reaches the synth as the status check sends the edit buffer)
-// must not be taken back by a request for the synth's patch. Each row makes them agree another
-// way, and renames at once.
+// until the panel and the synth hold the same patch again, or the user has sent the synth a
+// whole patch (the panel's, or a librarian patch to the program playing): then a rename (which
+// reaches the synth as the status check sends the edit buffer) must not be taken back by a
+// request for the synth's patch. Each row makes them agree another way, and renames at once.
 TEST_F (UnansweredRequestsTest, OnceThePanelAndTheSynthAgreeAgainARenameReachesTheSynth)
 {
-    enum class Agree { statusMatches, patchTaken, userSends, userSendsWhileWaiting, hostChoosesPreset };
+    enum class Agree { statusMatches, patchTaken, userSends, userSendsWhileWaiting, hostChoosesPreset, librarianSends };
     struct Row { const char* what; int preset; Agree agree; const char* name; };
     const Row rows[] = {
         { "Request lost while the panel held the synth's patch: a status reply shows them equal", 0, Agree::statusMatches, "Same all along" },
@@ -313,6 +338,8 @@ TEST_F (UnansweredRequestsTest, OnceThePanelAndTheSynthAgreeAgainARenameReachesT
         { "PRESET 4 lost: the user clicks Send as the cable is back", 4, Agree::userSends, "Sent then named" },
         { "PRESET 2 lost: the user clicks Send while the answer is still awaited", 2, Agree::userSendsWhileWaiting, "Sent in the wait" },
         { "PRESET 5 lost: the host chooses the preset as the cable is back", 5, Agree::hostChoosesPreset, "Host then named" },
+        { "PRESET 1 lost: the librarian sends a patch to Preset RAM 1 as the cable is back, renamed as it goes", 1,
+          Agree::librarianSends, "Librarian named" },
     };
     const juce::String lost ("No answer from the synthesizer: patch not taken");
 
@@ -342,13 +369,152 @@ TEST_F (UnansweredRequestsTest, OnceThePanelAndTheSynthAgreeAgainARenameReachesT
             case Agree::userSends: click (edit->getSendButton()); break;
             case Agree::userSendsWhileWaiting: break;
             case Agree::hostChoosesPreset: h.processor->setCurrentProgram (settings().getCurrentPresetIndex()); break;
+            case Agree::librarianSends:
+                sendFromLibrarian (freshPatch ("From Librarian", 41), row.preset);
+                showTab (editTab);
+                break;
         }
         run (300);
+        if (row.agree == Agree::librarianSends)
+            ASSERT_TRUE (h.link.isSendingTransfer()) << "the rename does not fall in the send";
         rename (row.name);
         run (8000);
 
         EXPECT_EQ (juce::String (nameOf (h.editBuffer())).trimEnd(), juce::String (row.name)) << "the rename was taken back";
         EXPECT_TRUE (sameBytes (h.sim.currentPatch(), h.editBuffer())) << "the synth did not get the panel's patch";
         EXPECT_EQ (h.sim.currentProgram(), row.preset == 0 ? program : row.preset - 1);
+    }
+}
+
+// The user's own patch sent whole to the program just chosen, while that program's patch is
+// still on its way: "Send" (the edit buffer), or a librarian patch sent to its Preset RAM. Once
+// it has gone, the synth plays the patch sent, so the lost answer says nothing of what it
+// plays: a rename made as the patch goes out reaches the synth, and no request for the synth's
+// patch takes it back.
+TEST_F (UnansweredRequestsTest, APatchSentWholeBeforeAnAnswerIsLostKeepsTheRenameMadeMeanwhile)
+{
+    struct Row
+    {
+        const char* what;
+        int preset;
+        std::function<Bytes (int preset)> send; // returns the patch sent
+        const char* name;
+    };
+    const Row rows[] = {
+        { "Send", 3, [this] (int)
+          {
+              const auto sent = h.editBuffer();
+              click (edit->getSendButton());
+              return sent;
+          }, "Sent By Send" },
+        { "a librarian patch sent to the Preset RAM of the program chosen", 2, [this] (int preset)
+          {
+              const auto sent = freshPatch ("From Librarian", 40);
+              sendFromLibrarian (sent, preset);
+              showTab (editTab);
+              return sent;
+          }, "Librarian Named" },
+    };
+    const juce::String lost ("No answer from the synthesizer: patch not taken");
+    constexpr size_t bodyStart = 24; // after the magic, the checksum and the name
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        ASSERT_TRUE (runUntil ([&] { return h.editBuffer() == h.sim.currentPatch(); }, 10000)) << recentStatus (1);
+        run (1000);
+        h.statusHistory[0].clear();
+
+        h.answersReturn = false;
+        click (presetButton (row.preset));
+        run (200);
+        const auto sent = row.send (row.preset);
+        ASSERT_TRUE (alerts->shown.empty()) << alerts->shown[0].second;
+        run (300);
+        ASSERT_TRUE (h.link.isSendingTransfer()) << "the rename does not fall in the send";
+        rename (row.name);
+        ASSERT_TRUE (runUntil ([&] { return h.statusHistory[0].contains (lost); }, 5000)) << recentStatus (0);
+
+        h.answersReturn = true;
+        const auto patchRequests = h.sentSysExWithCommand (20).size();
+        run (8000);
+
+        EXPECT_EQ (h.sentSysExWithCommand (20).size(), patchRequests) << "the link asked for the synth's patch";
+        EXPECT_EQ (juce::String (nameOf (h.editBuffer())).trimEnd(), juce::String (row.name)) << "the rename was taken back";
+        EXPECT_TRUE (std::equal (sent.begin() + bodyStart, sent.end(), h.editBuffer().begin() + bodyStart))
+            << "the edit buffer does not hold the patch sent";
+        EXPECT_TRUE (sameBytes (h.sim.currentPatch(), h.editBuffer())) << "the synth did not get the rename";
+        EXPECT_EQ (h.sim.currentProgram(), row.preset - 1);
+    }
+}
+
+// "reset page" sends the whole edit buffer with one page reset. While the link does not know
+// what the synth plays (a PRESET's answer is still on its way, or was lost), that would put the
+// other pages of the panel's patch over the program chosen: it is refused, saying why, until the
+// panel holds the synth's patch again, and then resets that patch's page.
+TEST_F (UnansweredRequestsTest, ResetPageWhileTheSynthsPatchIsUnknownLeavesTheSynthsProgramAlone)
+{
+    const juce::String lost ("No answer from the synthesizer: patch not taken");
+    constexpr int oscPitch = 3; // its page is the oscillator's object
+
+    struct Row
+    {
+        const char* what;
+        bool beforeTheLoss; // clicked while the answer is awaited, or once it is known lost
+        const char* refusal;
+    };
+    const Row rows[] {
+        { "once the answer is lost", false, RequestRefusal::unknownPatch },
+        { "while the answer that will be lost is awaited", true, RequestRefusal::patchOnItsWay },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        click (presetButton (1));
+        ASSERT_TRUE (runUntil ([&] { return h.sim.currentProgram() == 0 && h.editBuffer() == h.sim.currentPatch(); }, 10000))
+            << recentStatus (1);
+        turnKnob (oscPitch, 7000);
+        run (1000);
+        const auto program3 = h.sim.presetRam (2);
+        ASSERT_FALSE (sameBytes (h.editBuffer(), program3)) << "the row would show nothing";
+        h.statusHistory[0].clear();
+
+        click (presetButton (3));
+        ASSERT_TRUE (runUntil ([&] { return h.sim.currentProgram() == 2; }, 1000));
+        toggleInput();
+        ASSERT_FALSE (h.link.inputOpened.load());
+        auto waitForTheLoss = [&] { return runUntil ([&] { return h.statusHistory[0].contains (lost); }, 5000); };
+        if (! row.beforeTheLoss)
+        {
+            ASSERT_TRUE (waitForTheLoss()) << recentStatus (0);
+        }
+        const auto patchSends = h.sentSysExWithCommand (50).size();
+
+        alerts->shown.clear();
+        click (edit->getResetPageButton());
+        EXPECT_EQ (alerts->shown, (std::vector { std::make_pair (juce::String (RequestRefusal::title), juce::String (row.refusal)) }))
+            << "reset page was not refused so";
+        if (row.beforeTheLoss)
+        {
+            ASSERT_TRUE (waitForTheLoss()) << recentStatus (0);
+        }
+
+        toggleInput();
+        ASSERT_TRUE (h.link.inputOpened.load());
+        EXPECT_TRUE (runUntil ([&] { return h.editBuffer() == program3; }, 10000)) << recentStatus (0);
+        run (3000);
+        EXPECT_EQ (h.sentSysExWithCommand (50).size(), patchSends) << "a patch went to the synth";
+        EXPECT_TRUE (sameBytes (h.sim.presetRam (2), program3)) << "program 3 lost its patch";
+        EXPECT_TRUE (sameBytes (h.sim.currentPatch(), program3));
+
+        // The panel holds program 3's patch again: its page is reset on it.
+        alerts->shown.clear();
+        click (edit->getResetPageButton());
+        EXPECT_TRUE (alerts->shown.empty()) << alerts->shown[0].second;
+        run (4000);
+        EXPECT_GT (h.sentSysExWithCommand (50).size(), patchSends) << "the reset did not reach the synth";
+        EXPECT_EQ (nameOf (h.editBuffer()), nameOf (program3));
+        EXPECT_TRUE (sameBytes (h.sim.currentPatch(), h.editBuffer()));
     }
 }
