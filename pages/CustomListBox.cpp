@@ -2,6 +2,7 @@
 
 #include "LibrarianDrop.h"
 #include "PatchPatternSequence.h"
+#include "TextFit.h"
 
 namespace
 {
@@ -43,9 +44,19 @@ void CustomListBox::paintListBoxItem (int row, juce::Graphics& g, int width, int
     if (row < 0 || row >= rows.size())
         return;
 
+    const auto fit = fitRowText (rows[row]->text, width, height);
     g.setColour (textColour);
-    g.setFont ((float) height * 0.7f);
-    g.drawText (rows[row]->text, 5, 0, width, height, juce::Justification::centredLeft, true);
+    g.setFont (fit.font);
+    g.drawText (fit.text, fit.area, juce::Justification::centredLeft, true);
+}
+
+CustomListBox::RowText CustomListBox::fitRowText (const juce::String& text, int width, int height)
+{
+    // A margin of 5 on either side, so the last letter never touches the list's edge.
+    const juce::Rectangle<float> area (5.0f, 0.0f, (float) juce::jmax (0, width - 10), (float) height);
+    const juce::Font font ((float) height * 0.7f);
+    const auto choice = TextFit::choose (font, text, area.getWidth(), area.getHeight());
+    return { choice.text, TextFit::fontFor (font, choice), area, choice.fits };
 }
 
 void CustomListBox::selectedRowsChanged (int lastRow)

@@ -41,6 +41,19 @@ public:
     // The row a drop at this point (list coordinates) lands on, or -1.
     int dropTargetAt (juce::Point<int> position);
 
+    // How a row's text is drawn in a row of this size. A name too wide for the row at the
+    // usual font (0.7 of the row's height) is drawn smaller, down to the smallest that reads,
+    // then slightly narrower, so that the whole name shows; only when even that is too wide
+    // (fits false) is it cut with "...".
+    struct RowText
+    {
+        juce::String text;
+        juce::Font font;
+        juce::Rectangle<float> area;
+        bool fits = false;
+    };
+    static RowText fitRowText (const juce::String& text, int width, int height);
+
 private:
     PatchPatternSequence* owner;
     const int listKind;

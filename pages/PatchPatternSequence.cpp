@@ -273,13 +273,16 @@ void PatchPatternSequence::rowDropped (CustomListBox& target, int sourceRow, int
 {
     if (&target == loadSaveList.get())
     {
-        copyPresetToSlot (sourceRow, targetRow);
-        // The slot just filled becomes the current one, highlighted, as if clicked.
-        if (LibrarianSlots::isSlot (shownKind(), targetRow))
+        putIntoSlots ({}, [this, sourceRow, targetRow]
         {
-            loadSaveList->showRow (targetRow);
-            selectRow (targetRow);
-        }
+            copyPresetToSlot (sourceRow, targetRow);
+            // The slot just filled becomes the current one, highlighted, as if clicked.
+            if (LibrarianSlots::isSlot (shownKind(), targetRow))
+            {
+                loadSaveList->showRow (targetRow);
+                selectRow (targetRow);
+            }
+        });
     }
     else
     {
@@ -426,6 +429,25 @@ void PatchPatternSequence::askThen (const juce::String& question, std::function<
     });
 }
 
+void PatchPatternSequence::putIntoSlots (const juce::String& question, std::function<void()> action)
+{
+    // An item or a bank on its way into the slots would land over this unseen.
+    const auto refused = [this] { return refuseWhileReceiving (LibrarianTexts::copyWhileReceivingRefusal()); };
+    if (refused())
+        return;
+    if (question.isEmpty())
+    {
+        action();
+        return;
+    }
+    // The question may stay open while a request for the slots goes out.
+    askThen (question, [refused, action = std::move (action)]
+    {
+        if (! refused())
+            action();
+    });
+}
+
 void PatchPatternSequence::showStoredPresetNames()
 {
     // The Edit page relabels its preset box and, with it, this page's preset rows.
@@ -476,24 +498,17 @@ void PatchPatternSequence::buttonClicked (juce::Button* button)
     }
     else if (button == &copyToSlotsButton)
     {
-        // An item or a bank on its way into the slots would land over the copies unseen.
-        if (refuseWhileReceiving (LibrarianTexts::copyWhileReceivingRefusal()))
-            return;
-        auto copyAll = [this]
+        // Slots that hold a received or loaded patch would be gone in one click: asked first.
+        const bool ask = slots.holdsAnything (RecordKind::patch);
+        putIntoSlots (ask ? LibrarianTexts::copyAllToSlotsQuestion() : juce::String(), [this, ask]
         {
-            // The question may have stayed open while a request for the slots went out.
-            if (refuseWhileReceiving (LibrarianTexts::copyWhileReceivingRefusal()))
-                return;
             for (int i = 0; i < LibrarianSlots::patchSlotCount; ++i)
                 copyPresetToSlot (i, i);
-        };
-        // Slots that hold a received or loaded patch would be gone in one click: asked first.
-        if (slots.holdsAnything (RecordKind::patch))
-        {
-            askThen (LibrarianTexts::copyAllToSlotsQuestion(), copyAll);
-            return;
-        }
-        copyAll();
+            // After an OK the question's answer rebuilds them.
+            if (! ask)
+                rebuildLists();
+        });
+        return;
     }
     else if (button == &copyToPresetsButton)
     {
@@ -520,7 +535,7 @@ void PatchPatternSequence::buttonClicked (juce::Button* button)
     {
         // What took minutes to receive goes in one click: asked first.
         const auto kind = shownKind();
-        askThen (LibrarianTexts::clearSlotsQuestion (librarianMode), [this, kind] { slots.clear (kind); });
+        putIntoSlots (LibrarianTexts::clearSlotsQuestion (librarianMode), [this, kind] { slots.clear (kind); });
         return;
     }
     else
@@ -543,10 +558,8 @@ void PatchPatternSequence::comboBoxChanged (juce::ComboBox* box)
     factoryBankCombo.setSelectedId (0, juce::dontSendNotification);
 
     // Slots that hold anything would be gone in one choice: asked first, as a load is.
-    if (slots.holdsAnything (RecordKind::patch))
-        askThen (LibrarianTexts::factoryBankQuestion (index), [this, index] { loadFactoryBank (index); });
-    else
-        loadFactoryBank (index);
+    putIntoSlots (slots.holdsAnything (RecordKind::patch) ? LibrarianTexts::factoryBankQuestion (index) : juce::String(),
+                  [this, index] { loadFactoryBank (index); });
 }
 
 int PatchPatternSequence::getDestinationIndex() const
@@ -736,6 +749,10 @@ void PatchPatternSequence::storeReceivedSequenceBank (const uint8_t* data, size_
 //==============================================================================
 void PatchPatternSequence::chooseFileAndTransfer (bool save, const juce::String& defaultName)
 {
+    // Said before a file is chosen, not after.
+    if (! save && refuseWhileReceiving (LibrarianTexts::copyWhileReceivingRefusal()))
+        return;
+
     const auto& format = LibrarianFiles::formatFor (librarianMode, bankMode);
 
     FileDialogRequest request;
@@ -859,10 +876,7 @@ void PatchPatternSequence::loadChecked (const juce::File& file, const juce::Memo
 
     // What the slots hold would be gone in one click: asked first, as "Clear slots" is.
     const bool held = bank ? slots.holdsAnything (kind) : ! slots.isEmpty (kind, item);
-    if (held)
-        askThen (LibrarianTexts::loadOverQuestion (name, mode, bank, item), store);
-    else
-        store();
+    putIntoSlots (held ? LibrarianTexts::loadOverQuestion (name, mode, bank, item) : juce::String(), store);
 }
 
 void PatchPatternSequence::saveReceivedBackup (int command, const uint8_t* data, size_t size)

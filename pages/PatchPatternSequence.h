@@ -70,7 +70,8 @@ public:
     bool refuseIfSending();
     // Tells the user (by `refusal`) that an item or a bank is still on its way into the slots;
     // true when one is. A send meanwhile would leave the slots showing what the synth no
-    // longer holds; copies into them ("<-- Copy all") the arriving answer would overwrite.
+    // longer holds; whatever goes into them (copies, drops, a factory bank, a file, a clear)
+    // the arriving answer would overwrite.
     bool refuseWhileReceiving (const juce::String& refusal);
     void sendCurrentItem (int destination);
     // Asks first: a bank replaces a whole bank of the synth's stored memory.
@@ -140,6 +141,9 @@ private:
     void copyAllSlotsToPresets();
     // Asks the question; on OK runs the action and rebuilds the lists.
     void askThen (const juce::String& question, std::function<void()> action);
+    // Runs an action that puts something into the slots, asking the question first unless it
+    // is empty; refused, now and at OK, while the slots await an answer.
+    void putIntoSlots (const juce::String& question, std::function<void()> action);
     void showStoredPresetNames();
     void applyPageColours();
 

@@ -1,5 +1,6 @@
 #include "PresetNameInput.h"
 
+#include "NameCharacters.h"
 #include "PatchRecord.h"
 
 namespace PresetNameInput
@@ -25,7 +26,8 @@ struct NameFilter final : juce::TextEditor::InputFilter
 {
     juce::String filterNewText (juce::TextEditor& field, const juce::String& typed) override
     {
-        auto kept = typed.retainCharacters (allowedCharacters());
+        // A pasted text keeps its words apart and its letters, less their marks.
+        auto kept = NameCharacters::plain (typed);
         const auto text = field.getText();
         const auto selected = field.getHighlightedRegion();
         const auto before = text.substring (0, selected.getStart());

@@ -11,6 +11,7 @@ namespace PresetNameInput
     juce::String allowedCharacters();
 
     // Typing and pasting into the field are held to the two rules above (blanks at the end of
-    // the text count as the name's padding); text the program sets itself is not filtered.
+    // the text count as the name's padding), after a text's line breaks and marked letters are
+    // made plain (NameCharacters); text the program sets itself is not filtered.
     void restrict (juce::TextEditor& field);
 }

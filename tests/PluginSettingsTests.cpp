@@ -443,6 +443,10 @@ TEST (PluginSettings, EveryChangeToTheSavedStateMovesItsRevisionAndReadsDoNot)
         { "rename from the name field", true, [] (PluginSettings& s) { s.setCurrentPresetNameChars ("Sixteen Letters!"); } },
         { "another preset chosen", true, [] (PluginSettings& s) { s.selectPreset (9); } },
         { "a setting", true, [] (PluginSettings& s) { s.setString (SettingId::bgColour, "123456"); } },
+        { "\"Forward SysEx\" ticked", true, [] (PluginSettings& s) { s.setBool (SettingId::forwardSysExtoDAW, true); } },
+        { "tooltips turned off, which the link never reads", true, [] (PluginSettings& s) { s.setBool (SettingId::toolTips, false); } },
+        { "a number: the send rate", true, [] (PluginSettings& s) { s.setInt (SettingId::MIDIsendRate, 7); } },
+        { "a toggle's call with a number's key", false, [] (PluginSettings& s) { s.setBool (SettingId::MIDIsendRate, true); } },
         { "a state loaded", true, [&otherState] (PluginSettings& s) { s.loadFromXml (*otherState); } },
         { "reads", false, [] (PluginSettings& s)
           { Patch p; s.getEditBuffer (p.data()); s.getStoredPreset (2, p.data()); s.getPresetName (1); s.createXml();

@@ -448,14 +448,15 @@ TEST_F (EditPageOnScreen, LeavingTheRenameFieldKeepsWhatWasTyped)
 }
 
 // Typed key by key into the name field: the field takes only what the preset keeps (16
-// characters, printable ASCII), so the name stored is the name the field showed.
+// characters, printable ASCII, a marked letter as its plain letter), so the name stored is
+// the name the field showed.
 TEST_F (EditPageOnScreen, TheNameFieldTakesWhatThePresetKeeps)
 {
     const struct { const char* typed; const char* kept; } cases[] {
         { "Exactly sixteen!", "Exactly sixteen!" },
         { "A name of twenty-two c", "A name of twenty" },
-        { "Bässe für Jörg", "Bsse fr Jrg" },
-        { "Über € ½ ok", "ber   ok" },
+        { "Bässe für Jörg", "Basse fur Jorg" },
+        { "Über € ½ ok", "Uber   ok" },
     };
     for (auto& c : cases)
     {

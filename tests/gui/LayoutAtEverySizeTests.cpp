@@ -1,3 +1,4 @@
+#include "CustomListBox.h"
 #include "CustomSlider.h"
 #include "EditorTestSupport.h"
 #include "Firmware.h"
@@ -334,6 +335,62 @@ TEST_F (EditorTest, EveryPageFitsAtEveryWindowSize)
         check.labelFits (edit.getValueLabel(), { "-54.60 semi-tones", "+60.00 semi-tones", "-12.2 octave", "12.34 seconds",
                                                  "24.0 kHz", "DRY+SOFT+HARD", "-100.0 %" });
         check.labelFits (edit.getRawValueLabel(), { "-4095", "12000" });
+        window.reset();
+    }
+}
+
+TEST_F (EditorTest, TheLibrarianListsShowAWholeNameFromTheMediumSizeUp)
+{
+    // The longest name a record holds, in row 17 of both lists. Its row is painted as the list
+    // paints it and compared with the whole text drawn at the row's fitted font: a row cut
+    // with "..." (or drawn at another font) differs.
+    const juce::String longest ("WWWWWWWWWWWWWWWW");
+    const struct { int size; bool whole; } table[] {
+        { 1, true }, { 2, true }, { 3, true }, { 4, true }, { 5, true }, { 6, true }, { 7, true },
+    };
+    for (const auto& row : table)
+    {
+        settings().setInt (SettingId::pluginGUIsize, row.size);
+        settings().setPresetName (16, longest);
+        auto& w = open();
+        w.getTabs()->setCurrentTabIndex (2);
+        auto& page = *w.getLibrarianPage();
+        std::vector<uint8_t> named (4096);
+        settings().getStoredPreset (16, named.data());
+        page.getSlots().store (RecordKind::patch, 16, named.data());
+        page.refreshRows();
+
+        for (auto* list : { page.loadSaveList.get(), page.presetsList.get() })
+        {
+            const auto where = "size " + juce::String (row.size) + ", list " + list->getName();
+            const auto& rows = list == page.loadSaveList.get() ? page.loadSaveRows : page.presetRows;
+            ASSERT_EQ (rows[16]->text, "[17] " + longest) << where;
+            const int width = list->getVisibleRowWidth(), height = list->getRowHeight();
+            const auto fit = CustomListBox::fitRowText (rows[16]->text, width, height);
+            EXPECT_EQ (fit.fits, row.whole) << where << ": " << fit.font.getHeight() << " px, scale " << fit.font.getHorizontalScale();
+            if (! row.whole)
+                continue;
+            EXPECT_GE (fit.font.getHeight(), TextFit::minimumHeight) << where;
+            EXPECT_LE (fit.area.getRight(), (float) width) << where;
+
+            // Ink of one colour on both, so that only the text and its font decide.
+            list->setColour (juce::ListBox::textColourId, juce::Colours::black);
+            juce::Image painted (juce::Image::ARGB, width, height, true), whole (juce::Image::ARGB, width, height, true);
+            {
+                juce::Graphics g (painted);
+                list->paintListBoxItem (16, g, width, height, false);
+            }
+            {
+                juce::Graphics g (whole);
+                g.setFont (fit.font);
+                g.drawText (rows[16]->text, fit.area, juce::Justification::centredLeft, false);
+            }
+            int differing = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    differing += painted.getPixelAt (x, y) != whole.getPixelAt (x, y) ? 1 : 0;
+            EXPECT_EQ (differing, 0) << where << ": the row does not show \"" << rows[16]->text << "\" whole";
+        }
         window.reset();
     }
 }

@@ -6,6 +6,7 @@
 #include "TempFolder.h"
 
 #include <algorithm>
+#include <functional>
 
 // What a user can lose in one click on the librarian page: the synth's stored banks, the
 // slots, and the work of a transfer. Each case is met the way a user meets it, on the page
@@ -482,5 +483,109 @@ TEST_F (LibrarianOverwrite, NothingIsCopiedIntoTheSlotsWhileTheyAwaitAnAnswer)
         click (page->copyToSlotsButton);
         EXPECT_TRUE (alerts->shown.empty()) << alerts->shown[0].second;
         EXPECT_EQ (slot (RecordKind::patch, 17), editBuffer (17));
+    }
+}
+
+TEST_F (LibrarianOverwrite, NothingElseGoesIntoTheSlotsWhileTheyAwaitAnAnswer)
+{
+    // A drop, a factory bank, "Clear slots" and a file, each while a bank comes in: the bank
+    // would replace them without a word when it lands. Refused as "<-- Copy all" is, at the
+    // click, and at OK for those that ask first when the request went out while they asked.
+    h.replyBytesPerSecond = 3125;
+    Bytes fromFile;
+    for (int i = 0; i < 50; ++i)
+    {
+        const auto r = record (RecordKind::patch, "From File", (uint8_t) i);
+        fromFile.insert (fromFile.end(), r.begin(), r.end());
+    }
+    const auto file = writeFile ("mine.bpatch", fromFile);
+    Bytes preset3 (4096);
+    window->getSettings().getEditBuffer (2, preset3.data());
+    const Bytes factory2 (FactoryBank::getBank (2), FactoryBank::getBank (2) + FactoryBank::bankSize);
+    auto& slotList = *page->loadSaveList;
+    auto& presetList = *page->presetsList;
+
+    struct Command
+    {
+        const char* what;
+        bool asks;
+        std::function<void()> run;
+        std::function<bool()> took;
+    };
+    const Command commands[] {
+        { "preset 03 dropped on slot 05", false,
+          [&]
+          {
+              clickRow (presetList, 2);
+              const auto row = presetList.getDragSourceDescription (presetList.getSelectedRows());
+              slotList.itemDropped ({ row, &presetList, slotList.getRowPosition (4, true).getCentre() });
+          },
+          [&] { return slot (RecordKind::patch, 4) == preset3; } },
+        { "factory bank 2", true,
+          [&] { page->factoryBankCombo.setSelectedId (3, juce::sendNotificationSync); },
+          [&] { return bank (RecordKind::patch) == factory2; } },
+        { "\"Clear slots\"", true,
+          [&] { click (page->clearSlotsButton); },
+          [&] { return bank (RecordKind::patch) == Bytes (LibrarianSlots::bankSize (RecordKind::patch), 0); } },
+        { "a bank file loaded", true,
+          [&]
+          {
+              dialogs->answers.push_back (file);
+              click (page->loadButton);
+          },
+          [&] { return bank (RecordKind::patch) == fromFile; } },
+    };
+
+    const std::vector<std::pair<juce::String, juce::String>> refused {
+        { "Sorry", "The slots are still receiving: wait for the answer before copying into them." }
+    };
+    click (page->bankButton);
+    for (const auto& c : commands)
+    {
+        for (bool atOk : { false, true })
+        {
+            if (atOk && ! c.asks)
+                continue;
+            SCOPED_TRACE (juce::String (c.what) + (atOk ? ", OK'd after the request went out" : ", clicked"));
+            fillSlots (RecordKind::patch, 70);
+            const auto before = bank (RecordKind::patch);
+            h.pass(); // the link takes the status poll the last tick may have posted
+            alerts->shown.clear();
+            alerts->asked.clear();
+            dialogs->asked.clear();
+            alerts->answer = true;
+
+            if (atOk)
+            {
+                alerts->answer.reset();
+                c.run();
+                ASSERT_EQ (alerts->unanswered.size(), 1u);
+            }
+            click (page->requestButton);
+            ASSERT_TRUE (alerts->shown.empty()) << alerts->shown[0].second;
+            h.runFor (500);
+            if (atOk)
+                alerts->reply (true);
+            else
+                c.run();
+
+            EXPECT_EQ (alerts->shown, refused);
+            EXPECT_EQ (alerts->asked.size(), atOk ? 1u : 0u);
+            if (! atOk)
+                EXPECT_TRUE (dialogs->asked.empty()) << "a file was asked for while the slots receive";
+            EXPECT_TRUE (alerts->unanswered.empty());
+            EXPECT_EQ (bank (RecordKind::patch), before);
+
+            // The bank lands whole; then the command goes.
+            h.settle();
+            h.tick();
+            EXPECT_EQ (bank (RecordKind::patch), h.sim.patchBank (0));
+            dialogs->answers.clear();
+            alerts->shown.clear();
+            alerts->answer = true;
+            c.run();
+            EXPECT_TRUE (alerts->shown.empty()) << alerts->shown[0].second;
+            EXPECT_TRUE (c.took());
+        }
     }
 }

@@ -137,11 +137,12 @@ TEST_F (LibrarianPageTest, TypingANameRenamesTheCurrentSlotAndKeepsItValid)
     clickRow (*page->loadSaveList, 7);
 
     // The box takes what the record keeps, so what is typed is what is stored: 16 characters,
-    // and none that the name would hold as a blank.
+    // marked letters as plain ones, a tab as a blank, and none that the name would hold as a
+    // blank.
     const struct { const char* typed; const char* kept; } names[] {
         { "A very long patch name that goes on and on", "A very long patc" },
-        { "Bässe & Grüße", "Bsse & Gre" },
-        { "Tab\there", "Tabhere" },
+        { "Bässe & Grüße", "Basse & Grusse" },
+        { "Tab\there", "Tab here" },
     };
     for (auto& n : names)
     {

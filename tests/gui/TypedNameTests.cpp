@@ -98,3 +98,69 @@ TEST_F (TypedName, ReachesThePresetWhenTheSlotIsBusyAsTheFieldCloses)
             EXPECT_TRUE (edit->getPresetBox().getText().trimEnd().endsWith (juce::String (typed))) << edit->getPresetBox().getText();
     }
 }
+
+TEST_F (TypedName, TheRealFieldsKeepWhatWasTypedOrPastedAsFarAsANameCan)
+{
+    // Both name fields, the Edit page's rename and the librarian's slot name, as the user
+    // pastes into them, with the caret or a selection anywhere in the name shown.
+    struct Case
+    {
+        const char* how;
+        const char* start;     // the name the field opens with
+        int from, to;          // the selection; equal: the caret
+        const char* inserted;  // pasted, as UTF-8
+        const char* shown;     // the field's text afterwards, padding trimmed
+    };
+    const Case cases[] {
+        { "a pasted text of two lines over the whole name", "Old", 0, 16,
+          u8"Grüße aus Köln\nÄrger über Öl 12", "Grusse aus Koln" },
+        { "a tab pasted between words", "Pad", 3, 3, u8"\tStrings ü", "Pad Strings u" },
+        // Ignoring the text after the caret would show 18 characters and store 16.
+        { "into the middle of a 16-character name", "WWWWWWWWWWWWWWWW", 8, 8, "ab", "WWWWWWWWWWWWWWWW" },
+        { "into the middle of a name with room for one", "WWWWWWWWWWWWWWW", 8, 8, "ab", "WWWWWWWWaWWWWWWW" },
+    };
+
+    // Through the clipboard; a typed character takes the same way in.
+    auto paste = [] (juce::TextEditor& field, const Case& c)
+    {
+        field.setHighlightedRegion ({ c.from, c.to });
+        juce::SystemClipboard::copyTextToClipboard (juce::String::fromUTF8 (c.inserted));
+        field.paste();
+    };
+
+    const int preset = settings().getCurrentPresetIndex();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.how);
+        const juce::String shown (c.shown);
+
+        // The Edit page: "rename", the text in, Return.
+        settings().setPresetName (preset, c.start);
+        click (edit->getRenameButton());
+        ASSERT_TRUE (edit->isRenaming());
+        juce::TextEditor* field = nullptr;
+        for (auto* child : edit->getPresetBox().getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                field = label->getCurrentTextEditor();
+        ASSERT_NE (field, nullptr);
+        ASSERT_EQ (field->getText().trimEnd(), juce::String (c.start));
+        paste (*field, c);
+        EXPECT_EQ (field->getText().trimEnd(), shown);
+        field->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        dispatch();
+        EXPECT_FALSE (edit->isRenaming());
+        run (3000);
+        EXPECT_EQ (settings().getPresetName (preset).trimEnd(), shown) << "the preset";
+
+        // A librarian slot, a new one each time so that the click selects it.
+        const int row = (int) (&c - cases) + 2;
+        librarian->getSlots().store (RecordKind::patch, row, freshPatch (c.start, 7).data());
+        clickLibrarianRow (row);
+        auto& slotName = librarian->nameEditor;
+        ASSERT_EQ (slotName.getText().trimEnd(), juce::String (c.start));
+        paste (slotName, c);
+        dispatch();
+        EXPECT_EQ (slotName.getText().trimEnd(), shown);
+        EXPECT_EQ (juce::String (librarian->getSlots().rowName (RecordKind::patch, row)).trimEnd(), shown) << "the slot";
+    }
+}
