@@ -1,11 +1,9 @@
 // Several instances of the plug-in in one process talk to one synthesizer: while one sends a
 // bank the others wait, and an instance that ends (a reset, the host removing the plug-in)
 // takes its transfer with it.
-#include "HoldingWindowComponent.h"
-#include "LinkHarness.h"
+#include "EditorTestSupport.h"
 #include "MainComponent.h"
 #include "PanelControl.h"
-#include "ScriptedSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -13,22 +11,17 @@
 
 namespace
 {
-class InstanceEnd : public ::testing::Test
+class InstanceEnd : public EditorTest
 {
 protected:
     void SetUp() override
     {
-        h.link.detachEditor();
-        window = std::make_unique<HoldingWindowComponent> (*h.processor);
-        page = window->getEditPage();
+        page = open().getEditPage();
         ASSERT_NE (page, nullptr);
-        scriptSeams (*window, alerts, dialogs);
         h.replyBytesPerSecond = 3125;
         h.connect();
         h.runFor (3000);
     }
-
-    void TearDown() override { window.reset(); }
 
     // The Edit page's PRESET button for program `program` (PRESET 1..5 are controls 34..38).
     juce::Button& presetButton (int program) { return page->getControl (34 + program).getSelectButton(); }
@@ -55,11 +48,8 @@ protected:
         return h.sentSysExWithCommand (LibrarianTransfer::sendHeaderFor (LibrarianMode::patches, true, 0).command).size();
     }
 
-    LinkHarness h;
-    std::unique_ptr<HoldingWindowComponent> window;
+    LinkHarness& h = harness;
     MainComponent* page = nullptr;
-    RecordingAlerts* alerts = nullptr;
-    ScriptedDialogs* dialogs = nullptr;
 };
 } // namespace
 

@@ -2,6 +2,7 @@
 // built, with every thread of the link running, against the simulated Kelvo-6 answering at
 // the cable rate on virtual ports.
 #include "../LinkHarness.h"
+#include "ThreadedSimLink.h"
 #include "SimMidiPorts.h"
 
 #include <gtest/gtest.h>
@@ -36,20 +37,6 @@ struct PluginInstance
     std::unique_ptr<KelvoEditPluginAudioProcessor> processor;
 };
 
-// Runs the message loop (the links' timers) until the condition holds or the time is up.
-template <typename Condition>
-bool waitFor (Condition&& condition, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (uint32_t) timeoutMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
-}
-
 // Deadlines for a machine loaded twice over under ThreadSanitizer; a bank at the slowest rate
 // goes on for over a minute, longer than all of them together.
 constexpr int readyMs = 20000, answerMs = 20000;
@@ -64,14 +51,14 @@ TEST (PluginReset, AResetMidBankLeavesTheSynthToTheNewPlugin)
     auto before = std::make_unique<PluginInstance> (ports);
     auto& old = before->link();
     before->processor->pluginSettings.setInt (SettingId::MIDIsendRate, 7);
-    ASSERT_TRUE (waitFor ([&] { return old.outputOpened.load() && old.refusalText (true).isEmpty(); }, readyMs))
+    ASSERT_TRUE (ThreadedSimLink::waitFor ([&] { return old.outputOpened.load() && old.refusalText (true).isEmpty(); }, readyMs))
         << "the first plug-in never got ready: " << old.refusalText (true);
 
     // "Send patches" of factory bank 0, as the librarian sends it on the message thread.
     const auto stream = LinkHarness::factoryBankStream (old);
     ASSERT_NE (old.sendSysExStream (stream.data(), stream.size(), 0), 0u);
     const auto packets = (size_t) std::count (stream.begin(), stream.end(), (uint8_t) 0xF7);
-    ASSERT_TRUE (waitFor ([&] { return old.getNumQueuedOutputPackets() + 5 < packets; }, readyMs)) << "the bank never started";
+    ASSERT_TRUE (ThreadedSimLink::waitFor ([&] { return old.getNumQueuedOutputPackets() + 5 < packets; }, readyMs)) << "the bank never started";
     ASSERT_TRUE (old.isSendingTransfer());
 
     // The reset: the old plug-in goes, a new one with default settings takes its place.
@@ -80,14 +67,14 @@ TEST (PluginReset, AResetMidBankLeavesTheSynthToTheNewPlugin)
     auto& link = after.link();
 
     // PRESET 2 on the new editor, once its link is connected and the page would let it ask.
-    ASSERT_TRUE (waitFor ([&] { return link.outputOpened.load() && link.inputOpened.load() && ! link.isRequestPending()
+    ASSERT_TRUE (ThreadedSimLink::waitFor ([&] { return link.outputOpened.load() && link.inputOpened.load() && ! link.isRequestPending()
                                        && link.refusalText (true).isEmpty(); },
                           readyMs))
         << "the new plug-in could not ask: \"" << link.refusalText (true) << "\", traffic line: \"" << link.getStatusText (1) << "\"";
     ASSERT_TRUE (link.queueRequestWithByte (RequestKind::programChange, 1));
 
     auto synthPlays = [&] { return synth.withSim ([] (KelvoSim& s) { return std::make_pair (s.currentProgram(), s.currentPatch()); }); };
-    EXPECT_TRUE (waitFor ([&] { const auto [program, patch] = synthPlays(); return program == 1 && after.editBuffer() == patch; }, answerMs))
+    EXPECT_TRUE (ThreadedSimLink::waitFor ([&] { const auto [program, patch] = synthPlays(); return program == 1 && after.editBuffer() == patch; }, answerMs))
         << "program " << synthPlays().first << " plays; traffic lines: \"" << link.getStatusText (0) << "\", \""
         << link.getStatusText (1) << "\"";
     MIDITransceiver::resetBusyWindow();
