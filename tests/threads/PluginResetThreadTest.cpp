@@ -51,7 +51,10 @@ TEST (PluginReset, AResetMidBankLeavesTheSynthToTheNewPlugin)
     auto before = std::make_unique<PluginInstance> (ports);
     auto& old = before->link();
     before->processor->pluginSettings.setInt (SettingId::MIDIsendRate, 7);
-    ASSERT_TRUE (ThreadedSimLink::waitFor ([&] { return old.outputOpened.load() && old.refusalText (true).isEmpty(); }, readyMs))
+    // Connected, and the first status exchange has brought the synthesizer the edit buffer.
+    auto transfersAtSynth = [&] { return synth.withSim ([] (KelvoSim& s) { return s.receivedTransfers().size(); }); };
+    ASSERT_TRUE (ThreadedSimLink::waitFor ([&] { return old.outputOpened.load() && transfersAtSynth() > 0 && old.refusalText (true).isEmpty(); },
+                                           readyMs))
         << "the first plug-in never got ready: " << old.refusalText (true);
 
     // "Send patches" of factory bank 0, as the librarian sends it on the message thread.
