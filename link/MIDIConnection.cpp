@@ -6,6 +6,7 @@
 #include "SharedSendState.h"
 
 #include <cstring>
+#include <vector>
 
 MidiDeviceListEntry::MidiDeviceListEntry (const juce::String& deviceName) : name (deviceName) {}
 
@@ -283,6 +284,20 @@ void MIDIConnection::closeDevice (bool isInput, int row)
     }
     else
         setStatusText ("Device removed from system.", 1);
+}
+
+void MIDIConnection::closeOutputsQuietly()
+{
+    std::vector<std::unique_ptr<PacedOutput>> closing;
+    {
+        const juce::ScopedLock sl (kelvoOutputs.getLock());
+        for (auto* entry : kelvoOutputs)
+            if (entry->output != nullptr)
+                closing.push_back (std::move (entry->output));
+    }
+    outputOpened = false;
+    // Outside the lock, as in closeDevice: a sending thread may still finish its packet.
+    closing.clear();
 }
 
 bool MIDIConnection::anyOpen (bool isInput) const

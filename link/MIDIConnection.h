@@ -97,6 +97,10 @@ public:
     // Whether a wake is pending (and takes it): lets a stopped worker's producers be checked.
     bool takePendingWake() noexcept { return workerWake.tryTake(); }
 
+    // Closes every open output without a word: each sending thread stops after the packet in
+    // hand and the packets still queued are dropped (the link is ending).
+    void closeOutputsQuietly();
+
     // Test mode (no sending threads): sends every paced packet that is due at the link's
     // clock on every open output; returns how many went out.
     int deliverDueOutputs();

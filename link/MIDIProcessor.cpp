@@ -126,8 +126,13 @@ juce::String MIDIProcessor::refusalText (bool expectsReply) const
     state.inputOpen = inputOpened.load();
     state.requestPending = isRequestPending();
     state.awaitingReply = longReplyAwaited.load();
-    state.sending = isSendingTransfer();
+    state.sending = isSynthBusySending();
     return RequestRefusal::textFor (state, expectsReply);
+}
+
+bool MIDIProcessor::isSynthBusySending() const noexcept
+{
+    return isSendingTransfer() || isBusyAt (clock.nowMs());
 }
 
 bool MIDIProcessor::isAwaitingLibrarianReply()

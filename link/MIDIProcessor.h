@@ -147,6 +147,9 @@ public:
 
     // Why a request the user clicked for cannot go now, empty when it can (message thread).
     juce::String refusalText (bool expectsReply) const;
+    // A paced transfer is still going out, this link's or another instance's on the one
+    // synthesizer: whatever is sent now is refused as busy.
+    bool isSynthBusySending() const noexcept;
     RequestKind getPendingKind() const noexcept { return (RequestKind) slot.getKind(); }
     std::vector<uint8_t> getPendingPayload() { return slot.copyPayload(); }
 

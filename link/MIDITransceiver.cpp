@@ -38,7 +38,15 @@ MIDITransceiver::MIDITransceiver (const LinkOptions& options)
 {
 }
 
-MIDITransceiver::~MIDITransceiver() = default;
+MIDITransceiver::~MIDITransceiver()
+{
+    // A transfer ends with the link that sends it (a reset, the host removing the plug-in):
+    // once its queued packets are dropped and its sending threads have stopped, the window it
+    // holds guards nothing, and left standing it would refuse every other instance's sends
+    // until the transfer's planned end, minutes at the slowest rate.
+    closeOutputsQuietly();
+    SharedSendState::endBusyWindowOf (this);
+}
 
 //==============================================================================
 bool MIDITransceiver::refuseIfBusy (uint32_t now)

@@ -115,7 +115,7 @@ public:
 protected:
     // Each of these runs with the send lock held.
     bool refuseIfBusy (uint32_t now);
-    void setBusyUntil (uint32_t now, uint32_t until) noexcept { SharedSendState::setBusyWindow ({ now, until }); }
+    void setBusyUntil (uint32_t now, uint32_t until) noexcept { SharedSendState::setBusyWindow ({ now, until }, this); }
     bool sendNowLocked (const juce::MidiBuffer& block, const juce::String& text, bool& refused);
     void showOutputResult (bool delivered, std::atomic<uint8_t>& activity, const juce::String& text);
     // Queues one packet on every open output, due at dueMs and dueMicros past it.

@@ -1,6 +1,7 @@
 #include "SharedSendState.h"
 
 std::atomic<uint64_t> SharedSendState::busyWindow { 0 };
+const void* SharedSendState::busyOwner = nullptr;
 uint32_t SharedSendState::nrpnCacheResetTime = 0;
 
 juce::CriticalSection& SharedSendState::sendLock() noexcept
@@ -17,7 +18,20 @@ std::map<juce::String, NrpnSendCache>& SharedSendState::caches()
 
 BusyWindow SharedSendState::getBusyWindow() noexcept { return BusyWindow::unpack (busyWindow.load()); }
 
-void SharedSendState::setBusyWindow (BusyWindow window) noexcept { busyWindow.store (window.pack()); }
+void SharedSendState::setBusyWindow (BusyWindow window, const void* owner) noexcept
+{
+    busyWindow.store (window.pack());
+    busyOwner = owner;
+}
+
+void SharedSendState::endBusyWindowOf (const void* owner)
+{
+    const juce::ScopedLock sl (sendLock());
+    if (owner == nullptr || busyOwner != owner)
+        return;
+    busyWindow.store (0);
+    busyOwner = nullptr;
+}
 
 NrpnSendCache& SharedSendState::nrpnCacheFor (const juce::String& portName)
 {
@@ -44,6 +58,7 @@ void SharedSendState::reset()
 {
     const juce::ScopedLock sl (sendLock());
     busyWindow.store (0);
+    busyOwner = nullptr;
     caches().clear();
     nrpnCacheResetTime = 0;
 }

@@ -21,9 +21,15 @@ class SharedSendState
 public:
     static juce::CriticalSection& sendLock() noexcept;
 
-    // The busy window: read without the lock, written only under it.
+    // The busy window: read without the lock, written only under it, by the link whose send
+    // it is (its owner).
     static BusyWindow getBusyWindow() noexcept;
-    static void setBusyWindow (BusyWindow window) noexcept;
+    static void setBusyWindow (BusyWindow window, const void* owner) noexcept;
+
+    // A link is ending and nothing it queued will go out any more: a window it holds ends with
+    // it. Another link's window stays, so that link's own transfer still holds the busy rule.
+    // Takes sendLock.
+    static void endBusyWindowOf (const void* owner);
 
     // The NRPN cache of an output port by device name (created empty). Caller holds sendLock.
     static NrpnSendCache& nrpnCacheFor (const juce::String& portName);
@@ -44,6 +50,9 @@ public:
 
 private:
     static std::atomic<uint64_t> busyWindow;
+    // Written and read under sendLock only. Never a link that has ended: each clears it as it
+    // goes, so a new link built at the same address cannot inherit a window.
+    static const void* busyOwner;
     static uint32_t nrpnCacheResetTime;
     static std::map<juce::String, NrpnSendCache>& caches();
 };

@@ -614,7 +614,7 @@ bool PatchPatternSequence::refuseRequestNow()
 bool PatchPatternSequence::refuseIfSending()
 {
     // The send would be refused as busy with no more than a passing line of text.
-    if (! owner.getMidiProcessor().isSendingTransfer())
+    if (! owner.getMidiProcessor().isSynthBusySending())
         return false;
     RequestRefusal::LinkState state;
     state.outputOpen = true;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "FactoryBank.h"
 #include "KelvoEditPluginAudioProcessor.h"
 #include "KelvoSim.h"
+#include "LibrarianTransfer.h"
 #include "MIDIProcessor.h"
 #include "RecordingEditorView.h"
 #include "SysExProtocol.h"
@@ -36,6 +38,22 @@ public:
         link.detachEditor();
         processor.reset();
         MIDITransceiver::resetBusyWindow();
+    }
+
+    // Another plug-in instance in the same process, on these ports and this clock, its devices
+    // open. Its link runs only as far as the test drives it.
+    std::unique_ptr<KelvoEditPluginAudioProcessor> anotherInstance()
+    {
+        auto other = std::make_unique<KelvoEditPluginAudioProcessor> (LinkOptions { &ports, &clock, false });
+        other->midiProcessor->autoConnect();
+        return other;
+    }
+
+    // What the librarian's "Send patches" of factory bank `bank` puts on the wire from `link`.
+    static Bytes factoryBankStream (const MIDITransceiver& link, int bank = 0)
+    {
+        return LibrarianTransfer::packSend (LibrarianTransfer::sendHeaderFor (LibrarianMode::patches, true, bank),
+                                            FactoryBank::getBank (bank), link.modelByte, link.midiChannel);
     }
 
     // The synthesizer's ports vanish, or appear again (the next device scan finds them).

@@ -136,23 +136,38 @@ TEST_F (FirmwarePageTest, AnUploadSaysOnThePageWhileItGoesAndWhetherItWentOut)
     EXPECT_EQ (page->getUploadStatus(), "");
     alerts->shown.clear();
 
-    // Another instance of the plug-in in the same host is restoring a bulk backup: the
-    // synthesizer is taken when this instance's link comes to send, and refuses the upload.
+    // Another instance of the plug-in in the same host starts restoring a bulk backup just
+    // after this page let an upload go: the synthesizer is taken when this instance's link
+    // comes to send, and refuses the upload.
     LinkHarness other;
     other.connect();
     other.clock.set (harness.clock.nowMs());
     const auto theirs = bytesOf (temp.imageFile ("theirs.dat", 3145728, 5));
-    ASSERT_TRUE (other.link.queueRequest (RequestKind::uploadBulk, theirs.data(), (int) theirs.size()));
-    other.pass();
-    ASSERT_TRUE (other.link.isSendingTransfer());
 
     const auto before = harness.sim.bulkImage();
     harness.pass(); // the link takes the status poll the last tick may have posted
     dialogs->answers.push_back (temp.imageFile ("mine.dat", 3145728, 9));
-    press (page->getSendBulkButton());
+    page->getSendBulkButton().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    ASSERT_TRUE (link().isRequestPending());
+    ASSERT_TRUE (other.link.queueRequest (RequestKind::uploadBulk, theirs.data(), (int) theirs.size()));
+    other.pass();
+    ASSERT_TRUE (other.link.isSendingTransfer());
+    harness.pass();
+    harness.tick();
     EXPECT_EQ (harness.sim.bulkImage(), before);
     EXPECT_EQ (page->getUploadStatus(), "Bulk data not sent: the link was busy.");
     EXPECT_TRUE (alerts->shown.empty());
+
+    // While their backup goes out, the next upload is refused at the click, before any file
+    // is asked for.
+    const auto filesAsked = dialogs->asked.size();
+    page->getSendBulkButton().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    ASSERT_EQ (alerts->shown.size(), 1u);
+    EXPECT_EQ (alerts->shown[0].second, "Still sending data to the synthesizer");
+    EXPECT_EQ (dialogs->asked.size(), filesAsked);
+    EXPECT_FALSE (link().isRequestPending());
 }
 
 TEST_F (FirmwarePageTest, FilesOfTheWrongSizeOrContentAreRefused)

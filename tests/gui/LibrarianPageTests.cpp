@@ -379,6 +379,22 @@ TEST_F (LibrarianPageTest, RefusedClicksSayWhy)
     EXPECT_EQ (h.sim.receivedTransfers().back().command, 50);
     alerts->answer = true;
 
+    // Another instance in the same host sends a bank to the synthesizer: the same refusals.
+    {
+        auto other = h.anotherInstance();
+        auto& theirs = *other->midiProcessor;
+        const auto bank = LinkHarness::factoryBankStream (theirs);
+        ASSERT_NE (theirs.sendSysExStream (bank.data(), bank.size(), 0), 0u);
+        ASSERT_FALSE (h.link.isSendingTransfer());
+        for (auto* b : { &page->sendButton, &page->requestButton })
+        {
+            alerts->shown.clear();
+            click (*b);
+            ASSERT_EQ (alerts->shown.size(), 1u) << b->getButtonText() << " while another instance sends";
+            EXPECT_EQ (alerts->shown[0], sending);
+        }
+    }
+
     // A request while another waits in the slot (no worker pass runs here).
     click (page->requestButton);
     ASSERT_TRUE (h.link.isRequestPending());

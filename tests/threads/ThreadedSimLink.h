@@ -52,7 +52,7 @@ public:
 
     // Runs the message loop until the condition holds or the time is up.
     template <typename Condition>
-    bool waitFor (Condition&& condition, int timeoutMs = 10000)
+    static bool waitFor (Condition&& condition, int timeoutMs = 10000)
     {
         const auto end = juce::Time::getMillisecondCounter() + (uint32_t) timeoutMs;
         while (! condition())
