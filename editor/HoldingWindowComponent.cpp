@@ -4,6 +4,7 @@
 #include "CloseQuestion.h"
 #include "Firmware.h"
 #include "JuceAlertPresenter.h"
+#include "LibrarianTexts.h"
 #include "KelvoEditPluginAudioProcessor.h"
 #include "MIDIComms.h"
 #include "MIDIProcessor.h"
@@ -282,15 +283,32 @@ bool HoldingWindowComponent::isTransferRunning() const
     return requestWaits || midiProcessor->replyOutstanding.load() || midiProcessor->isSendingTransfer();
 }
 
+CloseQuestion::Unsaved HoldingWindowComponent::unsavedWork() const
+{
+    CloseQuestion::Unsaved unsaved;
+    unsaved.backups = kelvoProcessor->receivedBackups->unsavedKinds();
+    if (librarianPage != nullptr)
+    {
+        for (auto mode : { LibrarianMode::patches, LibrarianMode::patterns, LibrarianMode::sequences })
+        {
+            const auto rows = librarianPage->getSlots().editedSlots (toRecordKind (mode));
+            if (rows.empty())
+                continue;
+            unsaved.editedSlots.add (LibrarianTexts::slotsNamed (mode, rows));
+            unsaved.editedSlotCount += (int) rows.size();
+        }
+    }
+    return unsaved;
+}
+
 void HoldingWindowComponent::confirmClose (std::function<void()> close)
 {
-    askFirst (CloseQuestion::textFor (isTransferRunning(), kelvoProcessor->receivedBackups->unsavedKinds()), std::move (close));
+    askFirst (CloseQuestion::textFor (isTransferRunning(), unsavedWork()), std::move (close));
 }
 
 void HoldingWindowComponent::confirmReset (std::function<void()> reset)
 {
-    askFirst (CloseQuestion::resetTextFor (! settings->matchesFactoryBank(), isTransferRunning(),
-                                           kelvoProcessor->receivedBackups->unsavedKinds()),
+    askFirst (CloseQuestion::resetTextFor (! settings->matchesFactoryBank(), isTransferRunning(), unsavedWork()),
               std::move (reset));
 }
 

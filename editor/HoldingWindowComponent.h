@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "AlertPresenter.h"
+#include "CloseQuestion.h"
 #include "CustomLook.h"
 #include "FileDialogProvider.h"
 #include "LinkEditorView.h"
@@ -52,8 +53,9 @@ public:
     // a request waiting to run or its reply on its way, or a paced send going out.
     bool isTransferRunning() const;
     // The Standalone's window closing: runs close at once, or after a yes when a transfer is
-    // running or a received backup is kept unsaved. A host closing the editor is never asked;
-    // it just deletes the window, and the backups stay with the plug-in.
+    // running, a received backup is kept unsaved or librarian slots hold edits saved nowhere.
+    // A host closing the editor is never asked; it just deletes the window, and the backups
+    // stay with the plug-in.
     void confirmClose (std::function<void()> close);
     // The same for the Standalone's "Reset to default state", which always asks: it replaces
     // the settings, and the presets where they are the user's own. reset runs only on OK.
@@ -113,6 +115,7 @@ public:
 private:
     // Runs then at once when question is empty, else after an OK.
     void askFirst (const juce::String& question, std::function<void()> then);
+    CloseQuestion::Unsaved unsavedWork() const;
     class Tabs;
 
     std::unique_ptr<juce::DrawableButton> makeLed (const juce::String& tooltip, const juce::Drawable& lit);
