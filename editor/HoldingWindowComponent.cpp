@@ -109,8 +109,7 @@ HoldingWindowComponent::~HoldingWindowComponent()
 {
     // Before anything of the pages goes: taking the Edit page out of the tabs already throws
     // away the name field, and with it a name being typed.
-    if (editPage != nullptr)
-        editPage->keepTypedName();
+    keepTypedName();
 
     // The link must stop calling in before anything it could reach goes away.
     midiProcessor->detachEditor();
@@ -303,7 +302,26 @@ CloseQuestion::Unsaved HoldingWindowComponent::unsavedWork() const
 
 void HoldingWindowComponent::confirmClose (std::function<void()> close)
 {
-    askFirst (CloseQuestion::textFor (isTransferRunning(), unsavedWork()), std::move (close));
+    // The window manager sends its close again while the question stands (each press on the
+    // frame's button, a session ending): the one question answers them all.
+    if (closeQuestionOpen)
+        return;
+
+    const auto question = CloseQuestion::textFor (isTransferRunning(), unsavedWork());
+    if (question.isEmpty())
+    {
+        close();
+        return;
+    }
+    closeQuestionOpen = true;
+    juce::Component::SafePointer<HoldingWindowComponent> alive (this);
+    alertPresenter->confirm (question, [alive, close = std::move (close)] (bool ok)
+                             {
+                                 if (alive != nullptr)
+                                     alive->closeQuestionOpen = false;
+                                 if (ok)
+                                     close();
+                             });
 }
 
 void HoldingWindowComponent::confirmReset (std::function<void()> reset)
@@ -329,6 +347,12 @@ void HoldingWindowComponent::askFirst (const juce::String& question, std::functi
                                  if (ok)
                                      then();
                              });
+}
+
+void HoldingWindowComponent::keepTypedName()
+{
+    if (editPage != nullptr)
+        editPage->keepTypedName();
 }
 
 juce::String HoldingWindowComponent::getDefaultPath() const { return defaultPath; }
