@@ -15,6 +15,7 @@
 
 #include "HoldingWindowComponent.h"
 #include "KelvoEditPluginAudioProcessor.h"
+#include "MIDIProcessor.h"
 #include "StateSaveSchedule.h"
 
 #include <atomic>
