@@ -5,6 +5,7 @@
 #include "FactoryBank.h"
 #include "PatchRecord.h"
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <map>
@@ -161,4 +162,43 @@ TEST_F (ClosingOnScreen, QuittingAsksWhileTheSlotsHoldEditsSavedNowhere)
         EXPECT_TRUE (app->waitForExit()) << app->windowsOnScreen();
         EXPECT_TRUE (app->exitedCleanly()) << app->exitDescription();
     }
+}
+
+// The window manager sends its close again for every press on the frame's button: while the
+// question stands they ask nothing more, and one Cancel leaves nothing to answer.
+TEST_F (ClosingOnScreen, ClosesAskedForWhileTheQuestionStandsOpenNoOtherQuestion)
+{
+    slowestSendRateOnDisk();
+    auto app = start();
+    sendBankSlowly (*app);
+    if (HasFatalFailure())
+        return;
+
+    for (int i = 0; i < 5; ++i)
+        app->askMainWindowToClose();
+    ASSERT_TRUE (shows (*app, "Please confirm")) << "closing did not ask";
+
+    // Cancel, pressed while one box alone shows. The closes reach the Standalone before the
+    // key does, so a box any of them opened shows by the time the key has been taken.
+    int mostBoxes = 0;
+    const bool answered = StandaloneProcess::waitUntil (StandaloneProcess::slowMs, [&]
+    {
+        const int boxes = app->windowsTitled ("Please confirm");
+        mostBoxes = std::max (mostBoxes, boxes);
+        if (boxes != 1)
+            return true;
+        if (! app->hasKeyboardFocus ("Please confirm"))
+        {
+            app->focusWindowTitled ("Please confirm");
+            StandaloneProcess::waitUntil (2000, [&] { return app->hasKeyboardFocus ("Please confirm"); });
+            return false;
+        }
+        app->pressKey (StandaloneProcess::escapeKey);
+        StandaloneProcess::waitUntil (5000, [&] { return app->windowsTitled ("Please confirm") != 1; });
+        return false;
+    });
+    ASSERT_TRUE (answered) << app->windowsOnScreen();
+    EXPECT_EQ (mostBoxes, 1) << "more than one question stood; " << app->windowsOnScreen();
+    EXPECT_EQ (app->windowsTitled ("Please confirm"), 0) << app->windowsOnScreen();
+    EXPECT_TRUE (app->isRunning()) << app->exitDescription();
 }

@@ -387,6 +387,22 @@ void forEachTopLevel (Display* display, Visit&& visit)
 }
 } // namespace
 
+int StandaloneProcess::windowsTitled (const std::string& title)
+{
+    const auto pidAtom = XInternAtom (display, "_NET_WM_PID", True);
+    if (pidAtom == None)
+        return 0;
+    const VanishedWindowsTolerated tolerated (display);
+    int count = 0;
+    forEachTopLevel (display, [&] (Window w)
+    {
+        if (windowPid (display, w, pidAtom) == (long) pid && isViewable (display, w) && windowTitle (display, w) == title)
+            ++count;
+        return true;
+    });
+    return count;
+}
+
 unsigned long StandaloneProcess::findWindow (const std::string& title)
 {
     const auto pidAtom = XInternAtom (display, "_NET_WM_PID", True);

@@ -33,6 +33,8 @@ public:
     bool waitForWindowTitled (const std::string& title, int timeoutMs = slowMs);
     bool waitUntilNoWindowTitled (const std::string& title, int timeoutMs = slowMs);
     bool hasWindowTitled (const std::string& title);
+    // How many of this process's windows show with that title.
+    int windowsTitled (const std::string& title);
 
     Bounds mainWindowBounds() { return windowBounds ("KelvoEditPlugin"); }
     // The place of this process's window of that title (a popup menu's is "menu").
