@@ -95,7 +95,7 @@ TEST_F (ClosingOnScreen, ANameBeingTypedIsKeptHoweverTheProcessEnds)
         c.end (*app);
         ASSERT_TRUE (app->waitForExit()) << "still running; " << app->windowsOnScreen();
         EXPECT_TRUE (app->exitedCleanly()) << app->exitDescription();
-        EXPECT_EQ (savedFirstPresetName(), "Open Term");
+        EXPECT_EQ (savedFirstPresetName(), juce::String ("Open Term"));
     }
 }
 
