@@ -4,6 +4,7 @@
 #include "StandaloneOnScreen.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -268,4 +269,36 @@ TEST_F (StandaloneOnScreen, AWriteThatFailsIsSaidOncePerSpellOfFailures)
     ASSERT_TRUE (setImmutable (settings, true));
     renameAndStore (*app, "Still Nowhere");
     EXPECT_TRUE (shows (*app, "Error")) << "a failure after a write that worked was not said";
+}
+
+namespace
+{
+bool isAlive (pid_t pid)
+{
+    // A process killed but not yet reaped by its new parent stays a zombie a while.
+    const auto stat = juce::File ("/proc/" + juce::String (pid) + "/stat").loadFileAsString();
+    return stat.isNotEmpty() && stat.fromLastOccurrenceOf (")", false, false).trim().substring (0, 1) != "Z";
+}
+} // namespace
+
+// The Standalone a test starts ends with the test program, however that ends: here it ends
+// at once, no destructor run, as a crash or a runner's kill would end it.
+TEST_F (StandaloneOnScreen, TheStandaloneEndsWithTheTestProgram)
+{
+    GTEST_FLAG_SET (death_test_style, "fast"); // the child goes on with this test's folder
+    const auto pidFile = home.dir.getChildFile ("standalone-pid");
+    EXPECT_EXIT (
+        {
+            StandaloneProcess app (KELVO_STANDALONE_BINARY, home.dir.getFullPathName().toStdString());
+            if (app.waitForMainWindow())
+                pidFile.replaceWithText (juce::String (app.processId()));
+            std::_Exit (3);
+        },
+        ::testing::ExitedWithCode (3), "");
+    const pid_t pid = pidFile.loadFileAsString().getIntValue();
+    ASSERT_GT (pid, 0) << "the Standalone did not start";
+    const bool ended = StandaloneProcess::waitUntil (StandaloneProcess::slowMs, [pid] { return ! isAlive (pid); });
+    if (! ended)
+        ::kill (pid, SIGKILL);
+    EXPECT_TRUE (ended) << "the Standalone outlived the test program";
 }

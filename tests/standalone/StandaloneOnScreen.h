@@ -173,7 +173,15 @@ protected:
     {
         clickOptions (app);
         ASSERT_TRUE (shows (app, "menu"));
-        const auto m = app.windowBounds ("menu");
+        // The menu may show before it has its final place and size.
+        StandaloneProcess::Bounds m;
+        ASSERT_TRUE (StandaloneProcess::waitUntil (StandaloneProcess::slowMs, [&]
+        {
+            const auto before = app.windowBounds ("menu");
+            StandaloneProcess::pause (150);
+            m = app.windowBounds ("menu");
+            return m.height > 0 && m.x == before.x && m.y == before.y && m.width == before.width && m.height == before.height;
+        })) << "the menu never settled; " << app.windowsOnScreen();
         const StandaloneProcess::Point item { m.x + m.width / 2, m.y + m.height - fromMenuBottom };
         // The menu takes a release as a choice only once it has been open a quarter of a
         // second; a click it ignored leaves it open, and is made again.

@@ -25,6 +25,7 @@ public:
     StandaloneProcess& operator= (const StandaloneProcess&) = delete;
 
     bool started() const { return display != nullptr && pid > 0; }
+    pid_t processId() const { return pid; }
 
     // Deadlines hold on a machine loaded twice over, under the sanitizers.
     static constexpr int slowMs = 30000;
