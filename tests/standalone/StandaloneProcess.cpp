@@ -387,34 +387,26 @@ void forEachTopLevel (Display* display, Visit&& visit)
 }
 } // namespace
 
-int StandaloneProcess::windowsTitled (const std::string& title)
-{
-    const auto pidAtom = XInternAtom (display, "_NET_WM_PID", True);
-    if (pidAtom == None)
-        return 0;
-    const VanishedWindowsTolerated tolerated (display);
-    int count = 0;
-    forEachTopLevel (display, [&] (Window w)
-    {
-        if (windowPid (display, w, pidAtom) == (long) pid && isViewable (display, w) && windowTitle (display, w) == title)
-            ++count;
-        return true;
-    });
-    return count;
-}
+int StandaloneProcess::windowsTitled (const std::string& title) { return (int) windowsTitledList (title, false).size(); }
 
 unsigned long StandaloneProcess::findWindow (const std::string& title)
 {
+    const auto found = windowsTitledList (title, true);
+    return found.empty() ? 0 : found.front();
+}
+
+std::vector<unsigned long> StandaloneProcess::windowsTitledList (const std::string& title, bool firstOnly)
+{
+    std::vector<unsigned long> found;
     const auto pidAtom = XInternAtom (display, "_NET_WM_PID", True);
     if (pidAtom == None)
-        return 0;
+        return found;
     const VanishedWindowsTolerated tolerated (display);
-    Window found = 0;
     forEachTopLevel (display, [&] (Window w)
     {
         if (windowPid (display, w, pidAtom) == (long) pid && isViewable (display, w) && windowTitle (display, w) == title)
-            found = w;
-        return found == 0;
+            found.push_back (w);
+        return ! (firstOnly && ! found.empty());
     });
     return found;
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 #include <sys/types.h>
 
 // The real Standalone binary, started against its built-in simulated synth with its own home
@@ -80,6 +81,9 @@ public:
 
 private:
     unsigned long findWindow (const std::string& title);
+    // This process's showing windows of that title, in stacking order (the first one only, if
+    // asked).
+    std::vector<unsigned long> windowsTitledList (const std::string& title, bool firstOnly);
 
     struct _XDisplay* display = nullptr;
     pid_t pid = -1;
