@@ -4,6 +4,7 @@
 #include "CloseQuestion.h"
 #include "Firmware.h"
 #include "JuceAlertPresenter.h"
+#include "LibrarianTexts.h"
 #include "KelvoEditPluginAudioProcessor.h"
 #include "MIDIComms.h"
 #include "MIDIProcessor.h"
@@ -109,8 +110,7 @@ HoldingWindowComponent::~HoldingWindowComponent()
 {
     // Before anything of the pages goes: taking the Edit page out of the tabs already throws
     // away the name field, and with it a name being typed.
-    if (editPage != nullptr)
-        editPage->keepTypedName();
+    keepTypedName();
 
     // The link must stop calling in before anything it could reach goes away.
     midiProcessor->detachEditor();
@@ -283,15 +283,51 @@ bool HoldingWindowComponent::isTransferRunning() const
     return requestWaits || midiProcessor->replyOutstanding.load() || midiProcessor->isSendingTransfer();
 }
 
+CloseQuestion::Unsaved HoldingWindowComponent::unsavedWork() const
+{
+    CloseQuestion::Unsaved unsaved;
+    unsaved.backups = kelvoProcessor->receivedBackups->unsavedKinds();
+    if (librarianPage != nullptr)
+    {
+        for (auto mode : { LibrarianMode::patches, LibrarianMode::patterns, LibrarianMode::sequences })
+        {
+            const auto rows = librarianPage->getSlots().editedSlots (toRecordKind (mode));
+            if (rows.empty())
+                continue;
+            unsaved.editedSlots.add (LibrarianTexts::slotsNamed (mode, rows));
+            unsaved.editedSlotCount += (int) rows.size();
+        }
+    }
+    return unsaved;
+}
+
 void HoldingWindowComponent::confirmClose (std::function<void()> close)
 {
-    askFirst (CloseQuestion::textFor (isTransferRunning(), kelvoProcessor->receivedBackups->unsavedKinds()), std::move (close));
+    // The window manager sends its close again while the question stands (each press on the
+    // frame's button, a session ending): the one question answers them all.
+    if (closeQuestionOpen)
+        return;
+
+    const auto question = CloseQuestion::textFor (isTransferRunning(), unsavedWork());
+    if (question.isEmpty())
+    {
+        close();
+        return;
+    }
+    closeQuestionOpen = true;
+    juce::Component::SafePointer<HoldingWindowComponent> alive (this);
+    alertPresenter->confirm (question, [alive, close = std::move (close)] (bool ok)
+                             {
+                                 if (alive != nullptr)
+                                     alive->closeQuestionOpen = false;
+                                 if (ok)
+                                     close();
+                             });
 }
 
 void HoldingWindowComponent::confirmReset (std::function<void()> reset)
 {
-    askFirst (CloseQuestion::resetTextFor (! settings->matchesFactoryBank(), isTransferRunning(),
-                                           kelvoProcessor->receivedBackups->unsavedKinds()),
+    askFirst (CloseQuestion::resetTextFor (! settings->matchesFactoryBank(), isTransferRunning(), unsavedWork()),
               std::move (reset));
 }
 
@@ -312,6 +348,12 @@ void HoldingWindowComponent::askFirst (const juce::String& question, std::functi
                                  if (ok)
                                      then();
                              });
+}
+
+void HoldingWindowComponent::keepTypedName()
+{
+    if (editPage != nullptr)
+        editPage->keepTypedName();
 }
 
 juce::String HoldingWindowComponent::getDefaultPath() const { return defaultPath; }

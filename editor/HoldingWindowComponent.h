@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "AlertPresenter.h"
+#include "CloseQuestion.h"
 #include "CustomLook.h"
 #include "FileDialogProvider.h"
 #include "LinkEditorView.h"
@@ -53,14 +54,19 @@ public:
     // a request waiting to run or its reply on its way, or a paced send going out.
     bool isTransferRunning() const;
     // The Standalone's window closing: runs close at once, or after a yes when a transfer is
-    // running or a received backup is kept unsaved. A host closing the editor is never asked;
-    // it just deletes the window, and the backups stay with the plug-in.
+    // running, a received backup is kept unsaved or librarian slots hold edits saved nowhere.
+    // A close asked for while its question stands asks nothing more. A host closing the
+    // editor is never asked; it just deletes the window, and the backups stay with the
+    // plug-in.
     void confirmClose (std::function<void()> close);
     // The same for the Standalone's "Reset to default state", which always asks: it replaces
     // the settings, and the presets where they are the user's own. reset runs only on OK.
     void confirmReset (std::function<void()> reset);
     // And for its "Load a saved state...": asks only while the presets are the user's own.
     void confirmLoadState (std::function<void()> load);
+    // A name being typed into the Edit page's preset box is handed to the link as Return
+    // would hand it: the process is about to end, and the state written then must hold it.
+    void keepTypedName();
 
     juce::String getDefaultPath() const;
     void setDefaultPath (const juce::String& path);
@@ -114,6 +120,7 @@ public:
 private:
     // Runs then at once when question is empty, else after an OK.
     void askFirst (const juce::String& question, std::function<void()> then);
+    CloseQuestion::Unsaved unsavedWork() const;
     class Tabs;
 
     std::unique_ptr<juce::DrawableButton> makeLed (const juce::String& tooltip, const juce::Drawable& lit);
@@ -138,6 +145,7 @@ private:
     // MIDI out, SysEx out, SysEx in.
     std::array<int, 8> trafficCountdown {};
     juce::String defaultPath;
+    bool closeQuestionOpen = false;
     // Before the lines, which must let go of it first.
     TrafficLineLook trafficLook;
     juce::Label dawInputLabel, dawOutputLabel, kelvoInputLabel, kelvoOutputLabel;

@@ -12,6 +12,8 @@ LibrarianSlots::LibrarianSlots()
       patterns (bankSize (RecordKind::pattern), 0),
       sequences (bankSize (RecordKind::sequence), 0)
 {
+    for (auto kind : { RecordKind::patch, RecordKind::pattern, RecordKind::sequence })
+        edited[(size_t) kind].assign ((size_t) slotCount (kind), false);
 }
 
 int LibrarianSlots::slotCount (RecordKind kind) noexcept
@@ -119,25 +121,58 @@ bool LibrarianSlots::rename (RecordKind kind, int index, std::string_view utf8Na
 
     if (wasIntact)
         stampRecordHeader (kind, record);
+    markEdited (kind, index);
     return true;
 }
 
 void LibrarianSlots::store (RecordKind kind, int index, const uint8_t* record) noexcept
 {
-    if (record != nullptr && isSlot (kind, index))
-        std::memcpy (slot (kind, index), record, slotSize (kind));
+    if (record == nullptr || ! isSlot (kind, index))
+        return;
+    std::memcpy (slot (kind, index), record, slotSize (kind));
+    markSaved (kind, index);
 }
 
 void LibrarianSlots::storeBank (RecordKind kind, const uint8_t* image) noexcept
 {
-    if (image != nullptr)
-        std::memcpy (storage (kind).data(), image, bankSize (kind));
+    if (image == nullptr)
+        return;
+    std::memcpy (storage (kind).data(), image, bankSize (kind));
+    markSaved (kind);
 }
 
 void LibrarianSlots::clear (RecordKind kind) noexcept
 {
     auto& s = storage (kind);
     std::fill (s.begin(), s.end(), (uint8_t) 0);
+    markSaved (kind);
+}
+
+void LibrarianSlots::markEdited (RecordKind kind, int index) noexcept
+{
+    if (isSlot (kind, index))
+        edited[(size_t) kind][(size_t) index] = true;
+}
+
+void LibrarianSlots::markSaved (RecordKind kind, int index) noexcept
+{
+    if (isSlot (kind, index))
+        edited[(size_t) kind][(size_t) index] = false;
+}
+
+void LibrarianSlots::markSaved (RecordKind kind) noexcept
+{
+    auto& marks = edited[(size_t) kind];
+    std::fill (marks.begin(), marks.end(), false);
+}
+
+std::vector<int> LibrarianSlots::editedSlots (RecordKind kind) const
+{
+    std::vector<int> found;
+    for (int i = 0; i < slotCount (kind); ++i)
+        if (edited[(size_t) kind][(size_t) i] && ! isEmpty (kind, i))
+            found.push_back (i);
+    return found;
 }
 
 bool LibrarianSlots::loadFactoryBank (int bank) noexcept

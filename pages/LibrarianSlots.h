@@ -65,11 +65,21 @@ public:
     // recognisably damaged. True when the name field changed.
     bool rename (RecordKind kind, int index, std::string_view utf8Name);
 
-    // One record into a slot, or a whole bank into every slot of the kind, as given.
+    // One record into a slot, or a whole bank into every slot of the kind, as given: what
+    // the slots held there, edits included, is replaced.
     void store (RecordKind kind, int index, const uint8_t* record) noexcept;
     void storeBank (RecordKind kind, const uint8_t* image) noexcept;
 
     void clear (RecordKind kind) noexcept;
+
+    // Edits that exist nowhere but here, lost with the page unless saved to a file: a slot
+    // renamed, or a preset copied into it (the caller marks that), since the slot was last
+    // filled (from the synth, a file or a factory bank) or saved to a file. An empty slot
+    // holds no edit.
+    void markEdited (RecordKind kind, int index) noexcept;
+    void markSaved (RecordKind kind, int index) noexcept;
+    void markSaved (RecordKind kind) noexcept;
+    std::vector<int> editedSlots (RecordKind kind) const;
 
     // Factory bank 1, 2 or 3 (any other number: bank 0) into the 50 patch slots. False when
     // the bank could not be read (the slots then stay as they were).
@@ -81,4 +91,5 @@ private:
     const std::vector<uint8_t>& storage (RecordKind kind) const noexcept;
 
     std::vector<uint8_t> patches, patterns, sequences;
+    std::array<std::vector<bool>, 3> edited;
 };

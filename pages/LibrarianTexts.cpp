@@ -256,4 +256,9 @@ juce::String damagedRefusal (LibrarianMode mode, const std::vector<int>& rows, c
 {
     return damagedReason (mode, rows) + " " + consequence;
 }
+
+juce::String slotsNamed (LibrarianMode mode, const std::vector<int>& rows)
+{
+    return juce::String (kindWord (mode)) + (rows.size() == 1 ? " slot " : " slots ") + numbersOf (rows);
+}
 } // namespace LibrarianTexts

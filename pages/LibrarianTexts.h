@@ -72,4 +72,8 @@ namespace LibrarianTexts
     // Why damaged slots (rows counted from 0, at least one) were refused, then what that
     // meant ("It was not sent.").
     juce::String damagedRefusal (LibrarianMode mode, const std::vector<int>& rows, const juce::String& consequence);
+
+    // Slots of one kind named in a sentence: "patch slot 03", "pattern slots 01, 04 to 06"
+    // (rows counted from 0, at least one).
+    juce::String slotsNamed (LibrarianMode mode, const std::vector<int>& rows);
 }

@@ -366,6 +366,7 @@ void PatchPatternSequence::copyPresetToSlot (int preset, int slot)
     std::vector<uint8_t> record (PluginSettings::patchSize);
     owner.getSettings().getEditBuffer (preset, record.data());
     slots.store (RecordKind::patch, slot, record.data());
+    slots.markEdited (RecordKind::patch, slot);
     updateRow (slot, librarianMode == LibrarianMode::patches, 50);
 }
 
@@ -818,6 +819,10 @@ void PatchPatternSequence::writeSlots (const juce::File& target, RecordKind kind
         owner.getAlertPresenter().showAlert ("Error", LibrarianFiles::saveFailedText);
         return;
     }
+    if (bank)
+        slots.markSaved (kind);
+    else
+        slots.markSaved (kind, item);
     const auto path = target.getFullPathName();
     owner.setDefaultPath (path);
     showStatus ("Saved to " + path);

@@ -5,7 +5,8 @@
 // - "Reset to default state" in the Options menu asks first, naming what it would lose, and
 //   "Load a saved state..." asks first while the presets are the user's own;
 // - what the user keeps reaches the settings file soon after it changes, and once more when
-//   the system ends the process (SIGTERM, SIGINT), not only when the window is closed.
+//   the system ends the process (SIGTERM, SIGINT), not only when the window is closed;
+// - however it ends, a preset name being typed is kept as Return would keep it.
 // Compiled into the Standalone only; the VST never asks, as a host closing an editor must not
 // be held up by a question, and the host keeps the VST's state.
 #include <JuceHeader.h>
@@ -14,10 +15,12 @@
 
 #include "HoldingWindowComponent.h"
 #include "KelvoEditPluginAudioProcessor.h"
+#include "MIDIProcessor.h"
 #include "StateSaveSchedule.h"
 
 #include <atomic>
 #include <csignal>
+#include <functional>
 #include <iostream>
 
 namespace
@@ -45,12 +48,15 @@ public:
 
     void closeButtonPressed() override { askThenQuit(); }
 
+    // Ends the application once the user has said yes (the application writes the state).
+    std::function<void()> onQuit;
+
     void askThenQuit()
     {
         auto* editor = holdingEditor();
         if (editor == nullptr)
         {
-            quitKeepingState();
+            onQuit();
             return;
         }
         // The question's answer comes later; the window may be gone by then.
@@ -58,17 +64,25 @@ public:
         editor->confirmClose ([alive]
         {
             if (alive != nullptr)
-                alive->quitKeepingState();
+                alive->onQuit();
         });
     }
 
     // A reset builds a new plug-in, whose store counts its changes afresh.
     uint32_t getResetCount() const noexcept { return resetCount; }
 
-    void quitKeepingState()
+    // A name being typed goes to the link, which puts it into the store on its worker's next
+    // pass; the state written before that would miss it.
+    void keepTypedName()
     {
-        pluginHolder->savePluginState();
-        juce::JUCEApplicationBase::quit();
+        if (auto* editor = holdingEditor())
+            editor->keepTypedName();
+    }
+
+    bool isTypedNameOnItsWay() const
+    {
+        auto* processor = dynamic_cast<KelvoEditPluginAudioProcessor*> (getAudioProcessor());
+        return processor != nullptr && processor->midiProcessor->isRenameDue();
     }
 
 private:
@@ -175,6 +189,7 @@ public:
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
             appProperties.getUserSettings(), false);
+        mainWindow->onQuit = [this] { endKeepingState (0); };
         mainWindow->setVisible (true);
 
         catchEndSignals();
@@ -199,19 +214,41 @@ public:
     }
 
 private:
+    // The user said yes to quitting (signalNumber 0), or the system is ending the process (no
+    // question): a name being typed is kept, then the state is written, then out.
+    void endKeepingState (int signalNumber)
+    {
+        if (ending)
+            return;
+        ending = true;
+        endingSignal = signalNumber;
+        mainWindow->keepTypedName();
+        endDeadline = juce::Time::getMillisecondCounterHiRes() + nameLandingMs;
+        startTimer (endPollMs);
+    }
+
+    void finishEnding()
+    {
+        // A worker that never comes round must not keep the process from ending.
+        if (mainWindow->isTypedNameOnItsWay() && juce::Time::getMillisecondCounterHiRes() < endDeadline)
+            return;
+        stopTimer();
+        if (! writeState() && endingSignal != 0)
+            std::cerr << "KelvoEditPlugin: signal " << endingSignal << ": the state could not be written to "
+                      << settingsFile().getFullPathName() << std::endl;
+        quit();
+    }
+
     void timerCallback() override
     {
         if (mainWindow == nullptr)
             return;
 
-        // The system is ending the process: no question, the state first, then out.
         if (const int signalNumber = endRequestedBySignal.load(); signalNumber != 0)
+            endKeepingState (signalNumber);
+        if (ending)
         {
-            stopTimer();
-            if (! writeState())
-                std::cerr << "KelvoEditPlugin: signal " << signalNumber << ": the state could not be written to "
-                          << settingsFile().getFullPathName() << std::endl;
-            quit();
+            finishEnding();
             return;
         }
 
@@ -256,7 +293,11 @@ private:
 
     juce::File settingsFile() { return appProperties.getUserSettings()->getFile(); }
 
-    static constexpr int pollMs = 200;
+    static constexpr int pollMs = 200, endPollMs = 20;
+    static constexpr double nameLandingMs = 3000.0;
+    bool ending = false;
+    int endingSignal = 0;
+    double endDeadline = 0.0;
     juce::ApplicationProperties appProperties;
     std::unique_ptr<KelvoStandaloneWindow> mainWindow;
     StateSaveSchedule schedule { 1000, 5000 };

@@ -2,46 +2,66 @@
 
 #include <gtest/gtest.h>
 
+namespace
+{
+// Received backups, comma-separated; edited slots, one entry per kind, semicolon-separated;
+// `slots` counts the slots.
+CloseQuestion::Unsaved unsaved (const char* backups, const char* editedSlots = "", int slots = 0)
+{
+    CloseQuestion::Unsaved u;
+    u.backups = juce::StringArray::fromTokens (backups, ",", "");
+    u.editedSlots = juce::StringArray::fromTokens (editedSlots, ";", "");
+    u.editedSlotCount = slots;
+    return u;
+}
+} // namespace
+
 TEST (CloseQuestion, NamesEverythingQuittingWouldLose)
 {
-    // What is unsaved, comma-separated.
-    struct Case { bool transfer; const char* unsaved; const char* text; };
+    struct Case { bool transfer; CloseQuestion::Unsaved unsaved; const char* text; };
     const Case cases[] = {
-        { false, "", "" },
-        { true, "", "A transfer with the Kelvo is still running. Quit anyway? What has not arrived or gone out yet is lost." },
-        { false, "setup data", "The received setup data is not saved. Quit anyway? It is lost unless saved first." },
-        { true, "bulk data,setup data",
+        { false, unsaved (""), "" },
+        { true, unsaved (""), "A transfer with the Kelvo is still running. Quit anyway? What has not arrived or gone out yet is lost." },
+        { false, unsaved ("setup data"), "The received setup data is not saved. Quit anyway? It is lost unless saved first." },
+        { true, unsaved ("bulk data,setup data"),
           "A transfer with the Kelvo is still running, and the received bulk data and setup data are not saved. "
           "Quit anyway? What has not arrived, gone out or been saved yet is lost." },
-        { false, "bulk data,setup data", "The received bulk data and setup data are not saved. Quit anyway? They are lost unless saved first." },
+        { false, unsaved ("bulk data,setup data"), "The received bulk data and setup data are not saved. Quit anyway? They are lost unless saved first." },
+        { false, unsaved ("", "patch slot 03", 1), "The edited patch slot 03 is not saved. Quit anyway? It is lost unless saved first." },
+        { false, unsaved ("", "patch slots 03 to 05;pattern slot 02", 4),
+          "The edited patch slots 03 to 05 and pattern slot 02 are not saved. Quit anyway? They are lost unless saved first." },
+        { true, unsaved ("setup data", "sequence slot 08", 1),
+          "A transfer with the Kelvo is still running, and the received setup data and the edited sequence slot 08 are not saved. "
+          "Quit anyway? What has not arrived, gone out or been saved yet is lost." },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (CloseQuestion::textFor (c.transfer, juce::StringArray::fromTokens (c.unsaved, ",", "")), c.text)
-            << c.transfer << " " << c.unsaved;
+        EXPECT_EQ (CloseQuestion::textFor (c.transfer, c.unsaved), c.text) << c.text;
 }
 
 TEST (CloseQuestion, AResetAlwaysAsksAndNamesWhatItWouldLose)
 {
-    struct Case { bool presetsDiffer; bool transfer; const char* unsaved; const char* text; };
+    struct Case { bool presetsDiffer; bool transfer; CloseQuestion::Unsaved unsaved; const char* text; };
     const Case cases[] = {
-        { false, false, "", "Reset to the default state? The settings return to their defaults." },
-        { true, false, "",
+        { false, false, unsaved (""), "Reset to the default state? The settings return to their defaults." },
+        { true, false, unsaved (""),
           "Reset to the default state? The 50 stored presets and their edits are replaced by the factory bank, "
           "and the settings return to their defaults." },
-        { false, true, "",
+        { false, true, unsaved (""),
           "Reset to the default state? The settings return to their defaults. "
           "A transfer with the Kelvo is still running: what has not arrived or gone out yet is lost." },
-        { true, true, "bulk data,setup data",
+        { true, true, unsaved ("bulk data,setup data"),
           "Reset to the default state? The 50 stored presets and their edits are replaced by the factory bank, "
           "and the settings return to their defaults. A transfer with the Kelvo is still running: what has not "
           "arrived or gone out yet is lost. The received bulk data and setup data are not saved. They are lost unless saved first." },
-        { false, false, "setup data",
+        { false, false, unsaved ("setup data"),
           "Reset to the default state? The settings return to their defaults. The received setup data is not saved. "
+          "It is lost unless saved first." },
+        { false, false, unsaved ("", "patch slot 12", 1),
+          "Reset to the default state? The settings return to their defaults. The edited patch slot 12 is not saved. "
           "It is lost unless saved first." },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (CloseQuestion::resetTextFor (c.presetsDiffer, c.transfer, juce::StringArray::fromTokens (c.unsaved, ",", "")), c.text)
-            << c.presetsDiffer << " " << c.transfer << " " << c.unsaved;
+        EXPECT_EQ (CloseQuestion::resetTextFor (c.presetsDiffer, c.transfer, c.unsaved), c.text) << c.text;
 }
 
 TEST (CloseQuestion, LoadingAStateAsksOnlyOverPresetsOfTheUsersOwn)

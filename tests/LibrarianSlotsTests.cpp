@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace
@@ -172,5 +173,53 @@ TEST (LibrarianSlots, BankStoreFillsEverySlotInOrder)
         EXPECT_EQ (std::memcmp (s.bank (kind), image.data(), image.size()), 0);
         const int last = LibrarianSlots::slotCount (kind) - 1;
         EXPECT_EQ (s.rowName (kind, last), "Slot " + std::to_string (last) + std::string (last < 10 ? 10 : 9, ' '));
+    }
+}
+
+// What would be lost with the page: edits made since a slot was last filled from outside or
+// saved to a file, and only those.
+TEST (LibrarianSlots, EditsAreWhatChangedSinceTheSlotsWereFilledOrSaved)
+{
+    using Step = std::function<void (LibrarianSlots&)>;
+    const auto rename = [] (RecordKind kind, int i, const char* name) { return Step ([=] (LibrarianSlots& s) { s.rename (kind, i, name); }); };
+    const auto patch = RecordKind::patch, pattern = RecordKind::pattern;
+    const auto fresh = makeRecord (patch, "Fresh", 9);
+
+    struct Case { const char* what; std::vector<Step> steps; std::vector<int> patches, patterns; };
+    const Case cases[] = {
+        { "filled and left", {}, {}, {} },
+        { "renamed", { rename (patch, 2, "My Slot Name") }, { 2 }, {} },
+        { "renamed to the name it had", { rename (patch, 2, "Slot 2") }, {}, {} },
+        { "a preset copied in", { [] (LibrarianSlots& s) { s.markEdited (RecordKind::patch, 4); } }, { 4 }, {} },
+        { "an empty preset copied in", { [] (LibrarianSlots& s) { s.store (RecordKind::patch, 4, std::vector<uint8_t> (4096).data());
+                                                                   s.markEdited (RecordKind::patch, 4); } }, {}, {} },
+        { "renamed, then that slot received", { rename (patch, 2, "Mine"), [&] (LibrarianSlots& s) { s.store (RecordKind::patch, 2, fresh.data()); } }, {}, {} },
+        { "two renamed, one saved alone", { rename (patch, 2, "Mine"), rename (patch, 5, "Also"),
+                                            [] (LibrarianSlots& s) { s.markSaved (RecordKind::patch, 2); } }, { 5 }, {} },
+        { "renamed, then the bank saved", { rename (patch, 2, "Mine"), [] (LibrarianSlots& s) { s.markSaved (RecordKind::patch); } }, {}, {} },
+        { "renamed, then a factory bank", { rename (patch, 2, "Mine"), [] (LibrarianSlots& s) { s.loadFactoryBank (1); } }, {}, {} },
+        { "renamed, then cleared", { rename (patch, 2, "Mine"), [] (LibrarianSlots& s) { s.clear (RecordKind::patch); } }, {}, {} },
+        { "a pattern renamed, the patches saved", { rename (pattern, 1, "Groove"), [] (LibrarianSlots& s) { s.markSaved (RecordKind::patch); } },
+          {}, { 1 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        LibrarianSlots s;
+        for (auto kind : allKinds)
+        {
+            std::vector<uint8_t> image;
+            for (int i = 0; i < LibrarianSlots::slotCount (kind); ++i)
+            {
+                const auto r = makeRecord (kind, ("Slot " + std::to_string (i)).c_str(), (uint8_t) (i + 1));
+                image.insert (image.end(), r.begin(), r.end());
+            }
+            s.storeBank (kind, image.data());
+        }
+        for (const auto& step : c.steps)
+            step (s);
+        EXPECT_EQ (s.editedSlots (patch), c.patches);
+        EXPECT_EQ (s.editedSlots (pattern), c.patterns);
+        EXPECT_TRUE (s.editedSlots (RecordKind::sequence).empty());
     }
 }

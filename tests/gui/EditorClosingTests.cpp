@@ -121,8 +121,10 @@ TEST (StandaloneClosing, AsksFirstWhileABankABulkRestoreOrAFirmwareUploadGoesOut
     const Case cases[] = {
         { "a bank send", [] (HoldingWindowComponent& w, ScriptedDialogs&)
           {
+              // A factory bank, not presets copied in: the slots then hold no edit of their
+              // own for the question to name besides the transfer.
               auto& page = *w.getLibrarianPage();
-              page.copyToSlotsButton.triggerClick();
+              page.loadFactoryBank (1);
               page.bankButton.triggerClick();
               page.destinationCombo.setSelectedId (2, juce::sendNotificationSync); // "FLASH bank: 1"
               page.sendButton.triggerClick();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace
 {
@@ -402,4 +403,30 @@ TEST_F (LibrarianPageTest, RefusedClicksSayWhy)
     click (page->requestButton);
     ASSERT_EQ (alerts->shown.size(), 1u);
     EXPECT_EQ (alerts->shown[0].second, "Already busy with another MIDI request");
+}
+
+// Presets copied into the slots exist there alone until saved: closing the Standalone names
+// them, as it names a renamed slot.
+TEST_F (LibrarianPageTest, PresetsCopiedIntoTheSlotsAreAskedAboutOnClosing)
+{
+    struct Case { const char* what; std::function<void()> copy; const char* question; };
+    const Case cases[] = {
+        { "one dropped onto slot 06", [this] { page->rowDropped (*page->loadSaveList, 2, 5); },
+          "The edited patch slot 06 is not saved. Quit anyway? It is lost unless saved first." },
+        { "all copied", [this] { click (page->copyToSlotsButton); },
+          "The edited patch slots 01 to 50 are not saved. Quit anyway? They are lost unless saved first." },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        page->getSlots().clear (RecordKind::patch);
+        alerts->asked.clear();
+        alerts->answer = false;
+        c.copy();
+        bool closed = false;
+        window->confirmClose ([&closed] { closed = true; });
+        ASSERT_EQ (alerts->asked.size(), 1u);
+        EXPECT_EQ (alerts->asked[0], c.question);
+        EXPECT_FALSE (closed);
+    }
 }

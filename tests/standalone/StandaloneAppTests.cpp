@@ -1,228 +1,113 @@
 // The Standalone application as a user meets it: the real binary on the display, driven by
 // pointer and keys, ended the ways a desktop ends it. What it kept is read back from the
 // settings file it writes, as the next start reads it.
-#include "HoldingWindowComponent.h"
-#include "LinkHarness.h"
-#include "MainComponent.h"
-#include "PatchPatternSequence.h"
-#include "PluginSettings.h"
-#include "StandaloneProcess.h"
-#include "TempFolder.h"
-
-#include <gtest/gtest.h>
+#include "StandaloneOnScreen.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <functional>
-#include <memory>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
-namespace
-{
-// Where the editor's controls are, found on an editor built here at the size the Standalone
-// opens with (both start from the default settings).
-class EditorMap
-{
-public:
-    EditorMap()
-        : editor (std::make_unique<HoldingWindowComponent> (*harness.processor))
-    {
-    }
-
-    ~EditorMap() { editor.reset(); }
-
-    int width() const { return editor->getWidth(); }
-    int height() const { return editor->getHeight(); }
-
-    // The centre of a control, relative to the editor's top left.
-    StandaloneProcess::Point centreOf (juce::Component& c) const
-    {
-        const auto p = editor->getLocalArea (&c, c.getLocalBounds()).getCentre();
-        return { p.x, p.y };
-    }
-
-    StandaloneProcess::Point tab (int index) const
-    {
-        return centreOf (*editor->getTabs()->getTabbedButtonBar().getTabButton (index));
-    }
-
-    HoldingWindowComponent& get() { return *editor; }
-
-private:
-    LinkHarness harness;
-    std::unique_ptr<HoldingWindowComponent> editor;
-};
-
-// The running Standalone, its editor mapped.
-class StandaloneOnScreen : public ::testing::Test
-{
-protected:
-    void SetUp() override { ASSERT_TRUE (map.width() > 0 && map.height() > 0); }
-
-    std::unique_ptr<StandaloneProcess> start()
-    {
-        auto app = std::make_unique<StandaloneProcess> (KELVO_STANDALONE_BINARY, home.dir.getFullPathName().toStdString());
-        EXPECT_TRUE (app->started());
-        EXPECT_TRUE (app->waitForMainWindow());
-        return app;
-    }
-
-    void clickInEditor (StandaloneProcess& app, StandaloneProcess::Point p)
-    {
-        const auto origin = app.editorOrigin (map.width(), map.height());
-        app.click ({ origin.x + p.x, origin.y + p.y });
-    }
-
-    // "rename", the name typed and Enter, then "store": what the user did.
-    void renameAndStore (StandaloneProcess& app, const std::string& name)
-    {
-        auto& page = *map.get().getEditPage();
-        clickInEditor (app, map.centreOf (page.getRenameButton()));
-        app.type (name);
-        app.pressKey (StandaloneProcess::returnKey);
-        StandaloneProcess::pause (300);
-        clickInEditor (app, map.centreOf (page.getStoreButton()));
-    }
-
-    // Answers the question on screen by its key (Return: OK, Escape: Cancel). The box takes
-    // the keyboard a moment after it shows, later on a slow machine: the key is pressed again
-    // while the box stays.
-    static bool answerQuestion (StandaloneProcess& app, unsigned long key)
-    {
-        StandaloneProcess::pause (300);
-        for (int attempt = 0; attempt < 8; ++attempt)
-        {
-            app.pressKey (key);
-            if (StandaloneProcess::waitUntil (800, [&] { return ! app.hasWindowTitled ("Please confirm"); }))
-                return true;
-        }
-        return false;
-    }
-
-    // The window's own title bar: "Options" at its left, the close button at its right.
-    static constexpr int titleBarHeight = 26;
-    void clickOptions (StandaloneProcess& app)
-    {
-        const auto w = app.mainWindowBounds();
-        app.click ({ w.x + 8 + 30, w.y + 6 + (titleBarHeight - 8) / 2 });
-    }
-
-    void clickCloseButton (StandaloneProcess& app)
-    {
-        const auto w = app.mainWindowBounds();
-        const int border = (w.width - map.width()) / 2;
-        app.click ({ w.x + w.width - border - titleBarHeight / 2, w.y + border + titleBarHeight / 2 });
-    }
-
-    // An item of the Options menu, by its height above the menu's bottom edge (its last
-    // item, "Reset to default state", is 12 up).
-    void chooseFromMenu (StandaloneProcess& app, int fromMenuBottom)
-    {
-        clickOptions (app);
-        ASSERT_TRUE (app.waitForWindowTitled ("menu"));
-        const auto m = app.windowBounds ("menu");
-        app.click ({ m.x + m.width / 2, m.y + m.height - fromMenuBottom });
-    }
-
-    juce::File settingsFile() const { return home.dir.getChildFile (".config/KelvoEditPlugin.settings"); }
-
-    // A settings file as the Standalone would have left it, with the plug-in's state changed
-    // as `change` says.
-    void writeSettingsFile (const std::function<void (PluginSettings&)>& change) const
-    {
-        PluginSettings store;
-        change (store);
-        juce::MemoryBlock state;
-        juce::AudioProcessor::copyXmlToBinary (*store.createXml(), state);
-        settingsFile().getParentDirectory().createDirectory();
-        juce::PropertiesFile file (settingsFile(), juce::PropertiesFile::Options());
-        file.setValue ("filterState", state.toBase64Encoding());
-        ASSERT_TRUE (file.save());
-    }
-
-    // Preset 1's name as the settings file holds it, or why it can't be read.
-    juce::String savedFirstPresetName() const
-    {
-        const auto file = settingsFile();
-        auto doc = juce::parseXML (file);
-        if (doc == nullptr)
-            return "(no settings file)";
-        for (auto* value : doc->getChildWithTagNameIterator ("VALUE"))
-        {
-            if (value->getStringAttribute ("name") != "filterState")
-                continue;
-            juce::MemoryBlock state;
-            if (! state.fromBase64Encoding (value->getStringAttribute ("val")))
-                return "(state not readable)";
-            auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
-            if (xml == nullptr)
-                return "(state not readable)";
-            PluginSettings store;
-            store.loadFromXml (*xml);
-            return store.getPresetName (0).trimEnd();
-        }
-        return "(no state in the settings file)";
-    }
-
-    TempFolder home { "kelvo-standalone" };
-    EditorMap map;
-};
-} // namespace
-
-// A store reaches the disk without the window being closed: the system ending the process at
-// once (logout, shutdown) or killing it a few seconds later loses none of it, and the next
-// start has it.
+// A store reaches the disk without the window being closed: the system ending the process
+// (logout, shutdown) has it written and the process gone without a question, also while a
+// bank goes out or a received backup is kept unsaved, which a close would ask about; a kill
+// once it is on disk loses none of it. The next start has it.
 TEST_F (StandaloneOnScreen, AStoreOutlivesTheProcessEndingWithoutItsWindowClosing)
 {
-    struct Case { const char* how; int signalNumber; int waitMs; };
+    enum class Meanwhile { nothing, bankGoingOut, backupKept };
+    struct Case { const char* how; int signalNumber; Meanwhile meanwhile; };
     const Case cases[] = {
-        { "SIGTERM right after the store", SIGTERM, 100 },
-        { "SIGINT right after the store", SIGINT, 100 },
-        { "SIGKILL a few seconds after the store", SIGKILL, 4000 },
+        { "SIGTERM right after the store", SIGTERM, Meanwhile::nothing },
+        { "SIGINT right after the store", SIGINT, Meanwhile::nothing },
+        { "SIGTERM while a bank goes out", SIGTERM, Meanwhile::bankGoingOut },
+        { "SIGINT while a bank goes out", SIGINT, Meanwhile::bankGoingOut },
+        { "SIGTERM while received setup data is kept unsaved", SIGTERM, Meanwhile::backupKept },
+        { "SIGINT while received setup data is kept unsaved", SIGINT, Meanwhile::backupKept },
+        { "SIGKILL once the store is on disk", SIGKILL, Meanwhile::nothing },
     };
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.how);
-        home.dir.getChildFile (".config").deleteRecursively();
-        const juce::String name = "Killed Store";
+        // The signal's write is told from the timed one (a second after changes pause) only
+        // when the signal comes first; a machine slow enough for the timed write to win
+        // tries again.
+        juce::String name;
+        for (int attempt = 1; attempt <= 3 && name.isEmpty(); ++attempt)
         {
+            home.dir.getChildFile (".config").deleteRecursively();
+            if (c.meanwhile == Meanwhile::bankGoingOut)
+                slowestSendRateOnDisk();
             auto app = start();
-            renameAndStore (*app, name.toStdString());
-            StandaloneProcess::pause (c.waitMs);
+            if (c.meanwhile == Meanwhile::bankGoingOut)
+                sendBankSlowly (*app);
+            if (c.meanwhile == Meanwhile::backupKept)
+                keepUnsavedSetupData (*app);
+            if (HasFatalFailure())
+                return;
+
+            const juce::String typed = "Killed Store " + juce::String (attempt);
+            renameAndStore (*app, typed.toStdString());
+            if (c.signalNumber == SIGKILL)
+            {
+                ASSERT_TRUE (settingsFileNames (typed)) << "the store never reached the disk";
+            }
+            else
+            {
+                ASSERT_TRUE (waitForInputTaken (*app)) << "the menu did not open; " << app->windowsOnScreen();
+                if (savedFirstPresetName() == typed)
+                {
+                    std::cout << "[ NOTE     ] the timed write came before the signal (attempt " << attempt << ")" << std::endl;
+                    continue;
+                }
+            }
             app->signal (c.signalNumber);
-            ASSERT_TRUE (app->waitForExit (10000));
+            ASSERT_TRUE (app->waitForExit()) << "it did not end; " << app->windowsOnScreen();
             if (c.signalNumber != SIGKILL)
-                EXPECT_TRUE (app->exitedCleanly());
+            {
+                EXPECT_TRUE (app->exitedCleanly()) << app->exitDescription();
+            }
+            name = typed;
         }
+        ASSERT_FALSE (name.isEmpty()) << "the timed write came before the signal at every attempt";
         EXPECT_EQ (savedFirstPresetName(), name);
 
         // The next start takes it up: ended again at once, it writes back what it loaded.
         auto again = start();
         again->signal (SIGTERM);
-        ASSERT_TRUE (again->waitForExit (10000));
+        ASSERT_TRUE (again->waitForExit()) << again->windowsOnScreen();
         EXPECT_EQ (savedFirstPresetName(), name);
     }
 }
 
 // The window's own menu asks before it replaces the user's presets: "Reset to default state"
-// and "Load a saved state...". Cancel keeps everything; OK goes on.
+// and "Load a saved state...". Cancel keeps everything; OK goes on. Once a preset is renamed
+// and stored, the reset's question names the stored presets: a store leaves the edit buffer
+// as stored, so only a comparison with the factory bank tells that they are the user's own.
 TEST_F (StandaloneOnScreen, TheMenuAsksBeforeReplacingTheStoredPresets)
 {
     struct Case
     {
         const char* item;
         int fromMenuBottom; // the item's centre, up from the menu's bottom edge
+        bool asksOverFactoryPresets;
         std::function<void (StandaloneProcess&)> checkAfterOk;
     };
     const Case cases[] = {
-        { "Reset to default state", 12, [this] (StandaloneProcess& app)
+        { "Reset to default state", 12, true, [this] (StandaloneProcess& app)
           {
-              StandaloneProcess::pause (2500);
-              EXPECT_NE (savedFirstPresetName(), "Reset Guard");
+              EXPECT_TRUE (StandaloneProcess::waitUntil (StandaloneProcess::slowMs,
+                                                         [this] { return savedFirstPresetName() != "Reset Guard"; }))
+                  << "the stored presets were not reset";
               EXPECT_TRUE (app.isRunning());
           } },
-        { "Load a saved state...", 44, [] (StandaloneProcess& app)
+        { "Load a saved state...", 44, false, [] (StandaloneProcess& app)
           {
-              EXPECT_TRUE (app.waitForWindowTitled ("Load a saved state")) << "no file was asked for";
-              app.pressKey (StandaloneProcess::escapeKey);
+              EXPECT_TRUE (shows (app, "Load a saved state")) << "no file was asked for";
+              EXPECT_TRUE (answer (app, "Load a saved state", StandaloneProcess::escapeKey));
           } },
     };
     for (auto& c : cases)
@@ -230,18 +115,40 @@ TEST_F (StandaloneOnScreen, TheMenuAsksBeforeReplacingTheStoredPresets)
         SCOPED_TRACE (c.item);
         home.dir.getChildFile (".config").deleteRecursively();
         auto app = start();
+
+        // The question's text is painted, not published; the box is laid out around it, so a
+        // longer text makes a larger box. Over the factory presets a reset names only the
+        // settings.
+        int factoryQuestionArea = 0;
+        if (c.asksOverFactoryPresets)
+        {
+            chooseFromMenu (*app, c.fromMenuBottom);
+            ASSERT_TRUE (shows (*app, "Please confirm")) << "it did not ask";
+            const auto box = app->windowBounds ("Please confirm");
+            factoryQuestionArea = box.width * box.height;
+            ASSERT_TRUE (answerQuestion (*app, StandaloneProcess::escapeKey));
+        }
+
         renameAndStore (*app, "Reset Guard");
+        ASSERT_TRUE (settingsFileNames ("Reset Guard"));
 
-        chooseFromMenu (*app, c.fromMenuBottom);
-        ASSERT_TRUE (app->waitForWindowTitled ("Please confirm")) << "it did not ask";
-        ASSERT_TRUE (answerQuestion (*app, StandaloneProcess::escapeKey));
-        StandaloneProcess::pause (2500);
-        EXPECT_EQ (savedFirstPresetName(), "Reset Guard");
-        EXPECT_FALSE (app->hasWindowTitled ("Load a saved state"));
-
-        chooseFromMenu (*app, c.fromMenuBottom);
-        ASSERT_TRUE (app->waitForWindowTitled ("Please confirm"));
-        ASSERT_TRUE (answerQuestion (*app, StandaloneProcess::returnKey));
+        // Asked twice: after Cancel the presets are still the user's, and it asks again.
+        for (const auto key : { StandaloneProcess::escapeKey, StandaloneProcess::returnKey })
+        {
+            chooseFromMenu (*app, c.fromMenuBottom);
+            ASSERT_TRUE (shows (*app, "Please confirm")) << "it did not ask";
+            const auto box = app->windowBounds ("Please confirm");
+            if (c.asksOverFactoryPresets)
+            {
+                EXPECT_GT (box.width * box.height, factoryQuestionArea) << "the question does not name the stored presets";
+            }
+            ASSERT_TRUE (answerQuestion (*app, key));
+            if (key == StandaloneProcess::escapeKey)
+            {
+                EXPECT_EQ (savedFirstPresetName(), "Reset Guard");
+                EXPECT_FALSE (app->hasWindowTitled ("Load a saved state"));
+            }
+        }
         c.checkAfterOk (*app);
     }
 }
@@ -250,18 +157,11 @@ TEST_F (StandaloneOnScreen, TheMenuAsksBeforeReplacingTheStoredPresets)
 // goes out to the synth; Cancel keeps the application running, OK quits it.
 TEST_F (StandaloneOnScreen, ClosingWhileABankGoesOutAsksFirst)
 {
-    // At the slowest rate the bank takes over a minute to go out: it is still going when the
-    // last close comes, however slowly the machine runs the test.
-    writeSettingsFile ([] (PluginSettings& s) { s.setInt (SettingId::MIDIsendRate, 7); });
+    slowestSendRateOnDisk();
     auto app = start();
-    auto& librarian = *map.get().getLibrarianPage();
-    clickInEditor (*app, map.tab (2));
-    clickInEditor (*app, map.centreOf (librarian.copyToSlotsButton));
-    clickInEditor (*app, map.centreOf (librarian.bankButton));
-    clickInEditor (*app, map.centreOf (librarian.sendButton));
-    ASSERT_TRUE (app->waitForWindowTitled ("Please confirm")) << "the bank send did not ask";
-    ASSERT_TRUE (answerQuestion (*app, StandaloneProcess::returnKey));
-    StandaloneProcess::pause (500);
+    sendBankSlowly (*app);
+    if (HasFatalFailure())
+        return;
 
     const std::pair<const char*, std::function<void()>> closes[] = {
         { "the window manager", [&] { app->askMainWindowToClose(); } },
@@ -271,25 +171,134 @@ TEST_F (StandaloneOnScreen, ClosingWhileABankGoesOutAsksFirst)
     {
         SCOPED_TRACE (how);
         close();
-        ASSERT_TRUE (app->waitForWindowTitled ("Please confirm")) << "closing did not ask";
+        ASSERT_TRUE (shows (*app, "Please confirm")) << "closing did not ask";
         ASSERT_TRUE (answerQuestion (*app, StandaloneProcess::escapeKey));
         EXPECT_TRUE (app->isRunning());
     }
 
     clickCloseButton (*app);
-    ASSERT_TRUE (app->waitForWindowTitled ("Please confirm"));
+    ASSERT_TRUE (shows (*app, "Please confirm"));
     ASSERT_TRUE (answerQuestion (*app, StandaloneProcess::returnKey));
-    EXPECT_TRUE (app->waitForExit (10000));
-    EXPECT_TRUE (app->exitedCleanly());
+    EXPECT_TRUE (app->waitForExit()) << app->windowsOnScreen();
+    EXPECT_TRUE (app->exitedCleanly()) << app->exitDescription();
 }
 
-// A store that cannot reach the disk is said, not lost in silence.
-TEST_F (StandaloneOnScreen, AWriteThatFailsIsSaid)
+namespace
 {
-    // Where the settings file belongs, a folder: every write of it fails.
-    home.dir.getChildFile (".config/KelvoEditPlugin.settings").createDirectory();
+// Each write of the settings file starts with a new file beside it, written and then moved
+// over the old one: counting the files made in the folder counts the attempts.
+class WriteAttempts
+{
+public:
+    explicit WriteAttempts (const juce::File& folder)
+        : fd (inotify_init1 (IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (fd >= 0)
+            inotify_add_watch (fd, folder.getFullPathName().toRawUTF8(), IN_CREATE);
+    }
+
+    ~WriteAttempts()
+    {
+        if (fd >= 0)
+            ::close (fd);
+    }
+
+    // Attempts seen since the last call.
+    int take()
+    {
+        int n = 0;
+        alignas (inotify_event) char buffer[4096];
+        for (ssize_t got; (got = ::read (fd, buffer, sizeof (buffer))) > 0;)
+            for (char* p = buffer; p < buffer + got; p += sizeof (inotify_event) + reinterpret_cast<inotify_event*> (p)->len)
+                ++n;
+        return n;
+    }
+
+    bool waitFor (int attempts)
+    {
+        int seen = 0;
+        return StandaloneProcess::waitUntil (StandaloneProcess::slowMs, [&] { return (seen += take()) >= attempts; });
+    }
+
+private:
+    int fd;
+};
+
+// A file that nobody, not even the superuser, may replace while this is set: every write of
+// it fails at the last step.
+bool setImmutable (const juce::File& file, bool on)
+{
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl (fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = done && ::ioctl (fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close (fd);
+    return done;
+}
+} // namespace
+
+// A store that cannot reach the disk is said, once however often the write is tried again;
+// once a write has worked, the next failure is said again.
+TEST_F (StandaloneOnScreen, AWriteThatFailsIsSaidOncePerSpellOfFailures)
+{
+    writeSettingsFile ([] (PluginSettings&) {});
+    const auto settings = settingsFile();
+    if (! setImmutable (settings, true))
+        GTEST_SKIP() << "a file cannot be made unreplaceable here (it takes the right to set the immutable flag)";
+    struct Writable { juce::File file; ~Writable() { setImmutable (file, false); } } const writable { settings };
+
+    WriteAttempts attempts (settings.getParentDirectory());
     auto app = start();
     EXPECT_FALSE (app->hasWindowTitled ("Error"));
     renameAndStore (*app, "Nowhere To Go");
-    EXPECT_TRUE (app->waitForWindowTitled ("Error", 8000)) << "the failed write was not said";
+    ASSERT_TRUE (shows (*app, "Error")) << "the failed write was not said";
+    ASSERT_TRUE (answer (*app, "Error", StandaloneProcess::returnKey));
+
+    attempts.take();
+    ASSERT_TRUE (attempts.waitFor (3)) << "the write was not tried again";
+    EXPECT_FALSE (app->hasWindowTitled ("Error")) << "a retry that failed too was said again";
+
+    // The next try works,
+    ASSERT_TRUE (setImmutable (settings, false));
+    ASSERT_TRUE (settingsFileNames ("Nowhere To Go"));
+
+    // and a failure of a later change is said again.
+    ASSERT_TRUE (setImmutable (settings, true));
+    renameAndStore (*app, "Still Nowhere");
+    EXPECT_TRUE (shows (*app, "Error")) << "a failure after a write that worked was not said";
+}
+
+namespace
+{
+bool isAlive (pid_t pid)
+{
+    // A process killed but not yet reaped by its new parent stays a zombie a while.
+    const auto stat = juce::File ("/proc/" + juce::String (pid) + "/stat").loadFileAsString();
+    return stat.isNotEmpty() && stat.fromLastOccurrenceOf (")", false, false).trim().substring (0, 1) != "Z";
+}
+} // namespace
+
+// The Standalone a test starts ends with the test program, however that ends: here it ends
+// at once, no destructor run, as a crash or a runner's kill would end it.
+TEST_F (StandaloneOnScreen, TheStandaloneEndsWithTheTestProgram)
+{
+    GTEST_FLAG_SET (death_test_style, "fast"); // the child goes on with this test's folder
+    const auto pidFile = home.dir.getChildFile ("standalone-pid");
+    EXPECT_EXIT (
+        {
+            StandaloneProcess app (KELVO_STANDALONE_BINARY, home.dir.getFullPathName().toStdString());
+            if (app.waitForMainWindow())
+                pidFile.replaceWithText (juce::String (app.processId()));
+            std::_Exit (3);
+        },
+        ::testing::ExitedWithCode (3), "");
+    const pid_t pid = pidFile.loadFileAsString().getIntValue();
+    ASSERT_GT (pid, 0) << "the Standalone did not start";
+    const bool ended = StandaloneProcess::waitUntil (StandaloneProcess::slowMs, [pid] { return ! isAlive (pid); });
+    if (! ended)
+        ::kill (pid, SIGKILL);
+    EXPECT_TRUE (ended) << "the Standalone outlived the test program";
 }

@@ -10,7 +10,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <spawn.h>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -20,6 +24,80 @@ extern char** environ;
 
 namespace
 {
+// Windows come and go while the tests look at them: the Standalone may destroy a menu or a
+// box between the walk of the window tree and the read of its title. Xlib's default handler
+// would end the test program on that; these calls are answered with a failure instead, which
+// the callers take as "no such window". Other errors keep their usual handling.
+class VanishedWindowsTolerated
+{
+public:
+    explicit VanishedWindowsTolerated (Display* d) : display (d)
+    {
+        XSync (display, False);
+        replaced = XSetErrorHandler (&VanishedWindowsTolerated::handle);
+        if (replaced != &VanishedWindowsTolerated::handle)
+            previous = replaced;
+    }
+
+    ~VanishedWindowsTolerated()
+    {
+        XSync (display, False); // errors of the calls made meanwhile arrive here, not later
+        XSetErrorHandler (replaced);
+    }
+
+    VanishedWindowsTolerated (const VanishedWindowsTolerated&) = delete;
+    VanishedWindowsTolerated& operator= (const VanishedWindowsTolerated&) = delete;
+
+private:
+    static int handle (Display* d, XErrorEvent* e)
+    {
+        if (e->error_code == BadWindow || e->error_code == BadMatch || e->error_code == BadDrawable)
+            return 0;
+        return previous != nullptr ? previous (d, e) : 0;
+    }
+
+    Display* display;
+    XErrorHandler replaced = nullptr;
+    static inline XErrorHandler previous = nullptr;
+};
+
+// fork and exec rather than posix_spawn: the child must join a process group of its own and
+// ask to be killed with its parent before the program starts. Between the two calls only
+// async-signal-safe calls are made.
+pid_t startInOwnGroup (char* const argv[], char* const envp[], const std::string& outputPath)
+{
+    const pid_t parent = ::getpid();
+    const int out = ::open (outputPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const int in = ::open ("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (out < 0 || in < 0)
+        return -1;
+
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        ::setpgid (0, 0);
+        ::prctl (PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) // the test program ended before the request was made
+            ::_exit (127);
+        ::dup2 (in, 0);
+        ::dup2 (out, 1);
+        ::dup2 (out, 2);
+        // Nothing else of the test program's stays open in it: an inherited pipe of the test
+        // runner would keep the runner waiting for as long as the Standalone lives.
+        if (::syscall (SYS_close_range, 3u, ~0u, 0u) != 0)
+            for (int fd = 3; fd < 1024; ++fd)
+                ::close (fd);
+        ::execve (argv[0], argv, envp);
+        ::_exit (127);
+    }
+
+    if (child > 0)
+        ::setpgid (child, child); // either side may get here first
+    ::close (out);
+    ::close (in);
+    return child;
+}
+
 long windowPid (Display* display, Window w, Atom pidAtom)
 {
     Atom type = 0;
@@ -85,18 +163,20 @@ StandaloneProcess::StandaloneProcess (const std::string& binary, const std::stri
         envp.push_back (e.data());
     envp.push_back (nullptr);
 
+    outputPath = homeFolder + "/standalone-output.txt";
+    std::ofstream (outputPath, std::ios::app) << "--- started " << binary << "\n";
+
     std::string path = binary;
     char* argv[] = { path.data(), nullptr };
-    if (posix_spawn (&pid, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
-        pid = -1;
+    pid = startInOwnGroup (argv, envp.data(), outputPath);
 }
 
 StandaloneProcess::~StandaloneProcess()
 {
     if (isRunning())
     {
-        ::kill (pid, SIGKILL);
-        waitForExit (5000);
+        ::kill (-pid, SIGKILL);
+        waitForExit();
     }
     if (display != nullptr)
         XCloseDisplay (display);
@@ -104,10 +184,7 @@ StandaloneProcess::~StandaloneProcess()
 
 bool StandaloneProcess::waitForMainWindow (int timeoutMs)
 {
-    if (! waitUntil (timeoutMs, [this] { return findWindow ("KelvoEditPlugin") != 0; }))
-        return false;
-    pause (2500);
-    return true;
+    return waitUntil (timeoutMs, [this] { return findWindow ("KelvoEditPlugin") != 0; });
 }
 
 bool StandaloneProcess::waitForWindowTitled (const std::string& title, int timeoutMs)
@@ -115,17 +192,24 @@ bool StandaloneProcess::waitForWindowTitled (const std::string& title, int timeo
     return waitUntil (timeoutMs, [this, &title] { return findWindow (title) != 0; });
 }
 
+bool StandaloneProcess::waitUntilNoWindowTitled (const std::string& title, int timeoutMs)
+{
+    return waitUntil (timeoutMs, [this, &title] { return findWindow (title) == 0; });
+}
+
 bool StandaloneProcess::hasWindowTitled (const std::string& title) { return findWindow (title) != 0; }
 
 StandaloneProcess::Bounds StandaloneProcess::windowBounds (const std::string& title)
 {
     const auto w = (Window) findWindow (title);
+    const VanishedWindowsTolerated tolerated (display);
     XWindowAttributes a {};
     if (w == 0 || XGetWindowAttributes (display, w, &a) == 0)
         return {};
     int x = 0, y = 0;
     Window child = 0;
-    XTranslateCoordinates (display, w, DefaultRootWindow (display), 0, 0, &x, &y, &child);
+    if (! XTranslateCoordinates (display, w, DefaultRootWindow (display), 0, 0, &x, &y, &child))
+        return {};
     return { x, y, a.width, a.height };
 }
 
@@ -136,17 +220,30 @@ StandaloneProcess::Point StandaloneProcess::editorOrigin (int editorWidth, int e
     return { w.x + border, w.y + w.height - border - editorHeight };
 }
 
+unsigned long StandaloneProcess::colourAt (Point screen)
+{
+    const VanishedWindowsTolerated tolerated (display);
+    XImage* image = XGetImage (display, DefaultRootWindow (display), screen.x, screen.y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return 0;
+    const auto pixel = XGetPixel (image, 0, 0) & 0xffffff;
+    XDestroyImage (image);
+    return pixel;
+}
+
+// The events reach the Standalone in the order they are made, each a moment apart as a hand
+// would make them; nothing here waits for what they do.
 void StandaloneProcess::click (Point screen)
 {
     XTestFakeMotionEvent (display, -1, screen.x, screen.y, CurrentTime);
     XFlush (display);
-    pause (100);
+    pause (50);
     XTestFakeButtonEvent (display, 1, True, CurrentTime);
     XFlush (display);
-    pause (80);
+    pause (50);
     XTestFakeButtonEvent (display, 1, False, CurrentTime);
     XFlush (display);
-    pause (400);
+    pause (50);
 }
 
 void StandaloneProcess::pressKey (unsigned long keysym, bool shift)
@@ -174,12 +271,33 @@ void StandaloneProcess::type (const std::string& text)
         else
             pressKey ((unsigned long) (unsigned char) c);
     }
-    pause (200);
+}
+
+bool StandaloneProcess::focusWindowTitled (const std::string& title)
+{
+    const auto window = (Window) findWindow (title);
+    if (window == 0)
+        return false;
+    const VanishedWindowsTolerated tolerated (display);
+    XSetInputFocus (display, window, RevertToPointerRoot, CurrentTime);
+    return true;
+}
+
+bool StandaloneProcess::hasKeyboardFocus (const std::string& title)
+{
+    const auto window = (Window) findWindow (title);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus (display, &focus, &revert);
+    return window != 0 && focus == window;
 }
 
 void StandaloneProcess::askMainWindowToClose()
 {
     const auto window = (Window) findWindow ("KelvoEditPlugin");
+    if (window == 0)
+        return;
+    const VanishedWindowsTolerated tolerated (display);
     XEvent e {};
     e.xclient.type = ClientMessage;
     e.xclient.window = window;
@@ -189,10 +307,13 @@ void StandaloneProcess::askMainWindowToClose()
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent (display, window, False, NoEventMask, &e);
     XFlush (display);
-    pause (500);
 }
 
-void StandaloneProcess::signal (int signalNumber) { ::kill (pid, signalNumber); }
+void StandaloneProcess::signal (int signalNumber)
+{
+    if (isRunning())
+        ::kill (pid, signalNumber);
+}
 
 bool StandaloneProcess::isRunning()
 {
@@ -215,6 +336,25 @@ bool StandaloneProcess::waitForExit (int timeoutMs)
 
 bool StandaloneProcess::exitedCleanly() const { return exited && WIFEXITED (exitStatus) && WEXITSTATUS (exitStatus) == 0; }
 
+std::string StandaloneProcess::exitDescription() const
+{
+    if (! exited)
+        return "still running";
+    if (WIFEXITED (exitStatus))
+        return "exited with status " + std::to_string (WEXITSTATUS (exitStatus));
+    if (WIFSIGNALED (exitStatus))
+        return std::string ("ended by signal ") + strsignal (WTERMSIG (exitStatus));
+    return "ended";
+}
+
+std::string StandaloneProcess::output() const
+{
+    std::ifstream in (outputPath);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 void StandaloneProcess::pause (int ms) { std::this_thread::sleep_for (std::chrono::milliseconds (ms)); }
 
 bool StandaloneProcess::waitUntil (int timeoutMs, const std::function<bool()>& condition)
@@ -228,23 +368,62 @@ bool StandaloneProcess::waitUntil (int timeoutMs, const std::function<bool()>& c
     return condition();
 }
 
-unsigned long StandaloneProcess::findWindow (const std::string& title)
+// The top-level windows are the root's children: without a window manager nothing reparents
+// them, and the toolkit's menus and boxes (override-redirect, so never managed) are there too.
+namespace
 {
-    const auto pidAtom = XInternAtom (display, "_NET_WM_PID", True);
-    if (pidAtom == None)
-        return 0;
+template <typename Visit>
+void forEachTopLevel (Display* display, Visit&& visit)
+{
     Window root = DefaultRootWindow (display), parent = 0, *children = nullptr;
     unsigned int count = 0;
     if (XQueryTree (display, root, &root, &parent, &children, &count) == 0)
-        return 0;
-    Window found = 0;
-    for (unsigned int i = 0; i < count && found == 0; ++i)
-    {
-        if (windowPid (display, children[i], pidAtom) == (long) pid && isViewable (display, children[i])
-            && windowTitle (display, children[i]) == title)
-            found = children[i];
-    }
+        return;
+    for (unsigned int i = 0; i < count; ++i)
+        if (! visit (children[i]))
+            break;
     if (children != nullptr)
         XFree (children);
+}
+} // namespace
+
+int StandaloneProcess::windowsTitled (const std::string& title) { return (int) windowsTitledList (title, false).size(); }
+
+unsigned long StandaloneProcess::findWindow (const std::string& title)
+{
+    const auto found = windowsTitledList (title, true);
+    return found.empty() ? 0 : found.front();
+}
+
+std::vector<unsigned long> StandaloneProcess::windowsTitledList (const std::string& title, bool firstOnly)
+{
+    std::vector<unsigned long> found;
+    const auto pidAtom = XInternAtom (display, "_NET_WM_PID", True);
+    if (pidAtom == None)
+        return found;
+    const VanishedWindowsTolerated tolerated (display);
+    forEachTopLevel (display, [&] (Window w)
+    {
+        if (windowPid (display, w, pidAtom) == (long) pid && isViewable (display, w) && windowTitle (display, w) == title)
+            found.push_back (w);
+        return ! (firstOnly && ! found.empty());
+    });
     return found;
+}
+
+std::string StandaloneProcess::windowsOnScreen()
+{
+    const auto pidAtom = XInternAtom (display, "_NET_WM_PID", False);
+    const VanishedWindowsTolerated tolerated (display);
+    std::string list;
+    forEachTopLevel (display, [&] (Window w)
+    {
+        if (! isViewable (display, w))
+            return true;
+        const auto owner = windowPid (display, w, pidAtom);
+        list += "\n  \"" + windowTitle (display, w) + "\" (pid " + std::to_string (owner)
+                + (owner == (long) pid ? ", the Standalone under test)" : ")");
+        return true;
+    });
+    return "windows on the display:" + (list.empty() ? std::string (" none") : list);
 }
