@@ -183,7 +183,14 @@ protected:
             return m.height > 0 && m.x == before.x && m.y == before.y && m.width == before.width && m.height == before.height;
         })) << "the menu never settled; " << app.windowsOnScreen();
         const StandaloneProcess::Point item { m.x + m.width / 2, m.y + m.height - fromMenuBottom };
-        // The menu takes a release as a choice only once it has been open a quarter of a
+        // The menu watches the button's state as it is now, and takes a release as a choice
+        // of the item it last saw under the pointer: the pointer's move must have been taken,
+        // the item lit, before the button goes down.
+        const auto unlit = app.colourAt (item);
+        app.movePointer (item);
+        ASSERT_TRUE (StandaloneProcess::waitUntil (StandaloneProcess::slowMs, [&] { return app.colourAt (item) != unlit; }))
+            << "the item under the pointer did not light; " << app.windowsOnScreen();
+        // It also takes a release as a choice only once it has been open a quarter of a
         // second; a click it ignored leaves it open, and is made again.
         StandaloneProcess::pause (300);
         const bool chosen = StandaloneProcess::waitUntil (StandaloneProcess::slowMs, [&]

@@ -50,6 +50,7 @@ public:
     std::string output() const;
     const std::string& outputFile() const { return outputPath; }
 
+    void movePointer (Point screen);
     void click (Point screen);
     // keysym: an X key symbol (a Latin-1 character's code, or XK_Return and the like).
     void pressKey (unsigned long keysym, bool shift = false);
