@@ -239,15 +239,25 @@ void StandaloneProcess::movePointer (Point screen)
     XFlush (display);
 }
 
+void StandaloneProcess::pressButton()
+{
+    XTestFakeButtonEvent (display, 1, True, CurrentTime);
+    XFlush (display);
+}
+
+void StandaloneProcess::releaseButton()
+{
+    XTestFakeButtonEvent (display, 1, False, CurrentTime);
+    XFlush (display);
+}
+
 void StandaloneProcess::click (Point screen)
 {
     movePointer (screen);
     pause (50);
-    XTestFakeButtonEvent (display, 1, True, CurrentTime);
-    XFlush (display);
+    pressButton();
     pause (50);
-    XTestFakeButtonEvent (display, 1, False, CurrentTime);
-    XFlush (display);
+    releaseButton();
     pause (50);
 }
 
