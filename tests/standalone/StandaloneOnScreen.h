@@ -75,6 +75,7 @@ protected:
         EXPECT_TRUE (app->started());
         EXPECT_TRUE (app->waitForMainWindow()) << "no main window; " << app->windowsOnScreen();
         EXPECT_TRUE (waitForEditorRunning (*app)) << "the editor's lights never went dark; " << app->windowsOnScreen();
+        EXPECT_TRUE (giveMainWindowTheKeyboard (*app));
         return app;
     }
 
@@ -109,12 +110,33 @@ protected:
         clickInEditor (app, map.centreOf (page.getStoreButton()));
     }
 
-    // Everything typed and clicked before has been taken once the Options menu opens: the
-    // Standalone handles its input in order. The menu stays open.
+    // Everything typed and clicked before has been taken once a click on "Options" has been:
+    // the Standalone handles its input in order. The menu opens as the button goes down, and
+    // may take the release as a choice of its first item, "Audio/MIDI Settings...".
     bool waitForInputTaken (StandaloneProcess& app)
     {
         clickOptions (app);
-        return app.waitForWindowTitled ("menu");
+        return StandaloneProcess::waitUntil (StandaloneProcess::slowMs, [&]
+        {
+            return app.hasWindowTitled ("menu") || app.hasWindowTitled ("Audio/MIDI Settings");
+        });
+    }
+
+    // What a window manager does when a box in front of the main window goes: the main
+    // window has the keyboard again, before anything more is typed. Its focus moving later,
+    // in the middle of typing, would close a field being typed into.
+    static ::testing::AssertionResult giveMainWindowTheKeyboard (StandaloneProcess& app)
+    {
+        const bool given = StandaloneProcess::waitUntil (StandaloneProcess::slowMs, [&]
+        {
+            if (app.hasKeyboardFocus ("KelvoEditPlugin"))
+                return true;
+            app.focusWindowTitled ("KelvoEditPlugin");
+            return StandaloneProcess::waitUntil (2000, [&] { return app.hasKeyboardFocus ("KelvoEditPlugin"); });
+        });
+        if (given)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the main window did not take the keyboard; " << app.windowsOnScreen();
     }
 
     // Answers the box or dialog of that title by a key (Return: OK, Escape: Cancel). On this
@@ -136,7 +158,8 @@ protected:
             return app.waitUntilNoWindowTitled (title, 5000);
         });
         if (answered)
-            return ::testing::AssertionSuccess();
+            return app.isRunning() && app.hasWindowTitled ("KelvoEditPlugin") ? giveMainWindowTheKeyboard (app)
+                                                                             : ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "\"" << title << "\" stayed; " << app.windowsOnScreen();
     }
 
@@ -154,11 +177,12 @@ protected:
 
     // The window's own title bar: "Options" at its left, the close button at its right.
     static constexpr int titleBarHeight = 26;
-    void clickOptions (StandaloneProcess& app)
+    static StandaloneProcess::Point optionsButton (StandaloneProcess::Bounds w)
     {
-        const auto w = app.mainWindowBounds();
-        app.click ({ w.x + 8 + 30, w.y + 6 + (titleBarHeight - 8) / 2 });
+        return { w.x + 8 + 30, w.y + 6 + (titleBarHeight - 8) / 2 };
     }
+
+    void clickOptions (StandaloneProcess& app) { app.click (optionsButton (app.mainWindowBounds())); }
 
     void clickCloseButton (StandaloneProcess& app)
     {
@@ -168,11 +192,25 @@ protected:
     }
 
     // An item of the Options menu, by its height above the menu's bottom edge (its last
-    // item, "Reset to default state", is 12 up).
+    // item, "Reset to default state", is 12 up). The menu opens as "Options" goes down and
+    // watches the button's present state: the button is held, the pointer taken to the item
+    // until the menu lights it, and let go there, as a hand picks from a menu.
     void chooseFromMenu (StandaloneProcess& app, int fromMenuBottom)
     {
-        clickOptions (app);
+        const auto w = app.mainWindowBounds();
+        app.movePointer (optionsButton (w));
+        StandaloneProcess::pause (50);
+        app.pressButton();
+        // Let go whichever way this ends, once.
+        struct Held
+        {
+            StandaloneProcess& app;
+            bool down = true;
+            void release() { if (std::exchange (down, false)) app.releaseButton(); }
+            ~Held() { release(); }
+        } held { app };
         ASSERT_TRUE (shows (app, "menu"));
+
         // The menu may show before it has its final place and size.
         StandaloneProcess::Bounds m;
         ASSERT_TRUE (StandaloneProcess::waitUntil (StandaloneProcess::slowMs, [&]
@@ -182,18 +220,16 @@ protected:
             m = app.windowBounds ("menu");
             return m.height > 0 && m.x == before.x && m.y == before.y && m.width == before.width && m.height == before.height;
         })) << "the menu never settled; " << app.windowsOnScreen();
+
         const StandaloneProcess::Point item { m.x + m.width / 2, m.y + m.height - fromMenuBottom };
-        // The menu takes a release as a choice only once it has been open a quarter of a
-        // second; a click it ignored leaves it open, and is made again.
+        const auto unlit = app.colourAt (item);
+        app.movePointer (item);
+        ASSERT_TRUE (StandaloneProcess::waitUntil (StandaloneProcess::slowMs, [&] { return app.colourAt (item) != unlit; }))
+            << "the item under the pointer did not light; " << app.windowsOnScreen();
+        // A release in the menu's first quarter of a second is no choice.
         StandaloneProcess::pause (300);
-        const bool chosen = StandaloneProcess::waitUntil (StandaloneProcess::slowMs, [&]
-        {
-            if (! app.hasWindowTitled ("menu"))
-                return true;
-            app.click (item);
-            return app.waitUntilNoWindowTitled ("menu", 3000);
-        });
-        ASSERT_TRUE (chosen) << "the menu stayed open; " << app.windowsOnScreen();
+        held.release();
+        ASSERT_TRUE (app.waitUntilNoWindowTitled ("menu")) << "the menu stayed open; " << app.windowsOnScreen();
     }
 
     // The librarian's whole bank to the synth at the slowest rate: it takes over a minute to go

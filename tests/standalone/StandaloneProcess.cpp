@@ -233,16 +233,31 @@ unsigned long StandaloneProcess::colourAt (Point screen)
 
 // The events reach the Standalone in the order they are made, each a moment apart as a hand
 // would make them; nothing here waits for what they do.
-void StandaloneProcess::click (Point screen)
+void StandaloneProcess::movePointer (Point screen)
 {
     XTestFakeMotionEvent (display, -1, screen.x, screen.y, CurrentTime);
     XFlush (display);
-    pause (50);
+}
+
+void StandaloneProcess::pressButton()
+{
     XTestFakeButtonEvent (display, 1, True, CurrentTime);
     XFlush (display);
-    pause (50);
+}
+
+void StandaloneProcess::releaseButton()
+{
     XTestFakeButtonEvent (display, 1, False, CurrentTime);
     XFlush (display);
+}
+
+void StandaloneProcess::click (Point screen)
+{
+    movePointer (screen);
+    pause (50);
+    pressButton();
+    pause (50);
+    releaseButton();
     pause (50);
 }
 

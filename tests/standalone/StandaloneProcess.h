@@ -53,6 +53,9 @@ public:
     std::string output() const;
     const std::string& outputFile() const { return outputPath; }
 
+    void movePointer (Point screen);
+    void pressButton();
+    void releaseButton();
     void click (Point screen);
     // keysym: an X key symbol (a Latin-1 character's code, or XK_Return and the like).
     void pressKey (unsigned long keysym, bool shift = false);
