@@ -125,18 +125,23 @@ protected:
     // What a window manager does when a box in front of the main window goes: the main
     // window has the keyboard again, before anything more is typed. Its focus moving later,
     // in the middle of typing, would close a field being typed into.
+    // A window that goes meanwhile (an answered close quits a moment later) ends the wait at
+    // once: whoever expected it to stay says so.
     static ::testing::AssertionResult giveMainWindowTheKeyboard (StandaloneProcess& app)
     {
+        const auto gone = [&] { return ! app.isRunning() || ! app.hasWindowTitled ("KelvoEditPlugin"); };
         const bool given = StandaloneProcess::waitUntil (StandaloneProcess::slowMs, [&]
         {
-            if (app.hasKeyboardFocus ("KelvoEditPlugin"))
+            if (gone() || app.hasKeyboardFocus ("KelvoEditPlugin"))
                 return true;
             app.focusWindowTitled ("KelvoEditPlugin");
-            return StandaloneProcess::waitUntil (2000, [&] { return app.hasKeyboardFocus ("KelvoEditPlugin"); });
+            return StandaloneProcess::waitUntil (2000, [&] { return gone() || app.hasKeyboardFocus ("KelvoEditPlugin"); });
         });
-        if (given)
+        if (given && ! gone())
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "the main window did not take the keyboard; " << app.windowsOnScreen();
+        return ::testing::AssertionFailure() << (given ? "the main window went (" + app.exitDescription() + "); "
+                                                       : std::string ("the main window did not take the keyboard; "))
+                                             << app.windowsOnScreen();
     }
 
     // Answers the box or dialog of that title by a key (Return: OK, Escape: Cancel). On this
@@ -158,8 +163,12 @@ protected:
             return app.waitUntilNoWindowTitled (title, 5000);
         });
         if (answered)
-            return app.isRunning() && app.hasWindowTitled ("KelvoEditPlugin") ? giveMainWindowTheKeyboard (app)
-                                                                             : ::testing::AssertionSuccess();
+        {
+            // The answer may quit the application: then there is no window to hand back to.
+            auto handedBack = giveMainWindowTheKeyboard (app);
+            return handedBack || ! app.isRunning() || ! app.hasWindowTitled ("KelvoEditPlugin") ? ::testing::AssertionSuccess()
+                                                                                              : handedBack;
+        }
         return ::testing::AssertionFailure() << "\"" << title << "\" stayed; " << app.windowsOnScreen();
     }
 
