@@ -124,12 +124,13 @@ protected:
 
     // What a window manager does when a box in front of the main window goes: the main
     // window has the keyboard again, before anything more is typed. Its focus moving later,
-    // in the middle of typing, would close a field being typed into.
+    // in the middle of typing, would close a field being typed into. An answer that quits
+    // leaves no main window to give it to.
     static ::testing::AssertionResult giveMainWindowTheKeyboard (StandaloneProcess& app)
     {
         const bool given = StandaloneProcess::waitUntil (StandaloneProcess::slowMs, [&]
         {
-            if (app.hasKeyboardFocus ("KelvoEditPlugin"))
+            if (app.hasKeyboardFocus ("KelvoEditPlugin") || ! app.hasWindowTitled ("KelvoEditPlugin"))
                 return true;
             app.focusWindowTitled ("KelvoEditPlugin");
             return StandaloneProcess::waitUntil (2000, [&] { return app.hasKeyboardFocus ("KelvoEditPlugin"); });
@@ -158,8 +159,7 @@ protected:
             return app.waitUntilNoWindowTitled (title, 5000);
         });
         if (answered)
-            return app.isRunning() && app.hasWindowTitled ("KelvoEditPlugin") ? giveMainWindowTheKeyboard (app)
-                                                                             : ::testing::AssertionSuccess();
+            return giveMainWindowTheKeyboard (app);
         return ::testing::AssertionFailure() << "\"" << title << "\" stayed; " << app.windowsOnScreen();
     }
 

@@ -372,9 +372,11 @@ std::string StandaloneProcess::output() const
 
 void StandaloneProcess::pause (int ms) { std::this_thread::sleep_for (std::chrono::milliseconds (ms)); }
 
+// The deadline is on the clock: a condition that itself waits must not stretch it.
 bool StandaloneProcess::waitUntil (int timeoutMs, const std::function<bool()>& condition)
 {
-    for (int waited = 0; waited < timeoutMs; waited += 50)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline)
     {
         if (condition())
             return true;
