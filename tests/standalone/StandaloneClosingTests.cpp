@@ -49,9 +49,14 @@ protected:
         app.type (name);
         if (! StandaloneProcess::waitUntil (StandaloneProcess::slowMs, [&] { return ! selected(); }))
             return ::testing::AssertionFailure() << "the typing never reached the field";
-        app.pressKey (homeKey, true);
-        if (! StandaloneProcess::waitUntil (StandaloneProcess::slowMs, selected))
-            return ::testing::AssertionFailure() << "Shift+Home never selected the typed name";
+        // Pressed again while no selection shows: on a loaded machine under the sanitizers a
+        // press was seen to go unanswered. Selecting again what is selected changes nothing.
+        if (! StandaloneProcess::waitUntil (StandaloneProcess::slowMs, [&]
+            {
+                app.pressKey (homeKey, true);
+                return StandaloneProcess::waitUntil (5000, selected);
+            }))
+            return ::testing::AssertionFailure() << "Shift+Home never selected the typed name; " << app.windowsOnScreen();
         return ::testing::AssertionSuccess();
     }
 
