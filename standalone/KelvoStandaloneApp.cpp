@@ -201,6 +201,7 @@ public:
         stopTimer();
         if (mainWindow != nullptr)
             writeState();
+        closeOpenDialogs();
         mainWindow = nullptr;
         appProperties.saveIfNeeded();
     }
@@ -274,6 +275,18 @@ private:
                                                         + "\". Saving is tried again every few seconds; until it works, "
                                                           "what changed is kept only while KelvoEditPlugin runs.");
         }
+    }
+
+    // A dialog still open as the process ends (the audio settings) would otherwise be deleted
+    // at the toolkit's own shutdown, after the window and the audio devices it shows are gone:
+    // it goes first. Dialogs are launched for the toolkit to delete once dismissed, and one
+    // deleted here is no longer its to delete; a menu's window, also modal, belongs to the menu.
+    static void closeOpenDialogs()
+    {
+        auto& modal = *juce::ModalComponentManager::getInstance();
+        for (int i = modal.getNumModalComponents(); --i >= 0;)
+            if (auto* dialog = dynamic_cast<juce::DialogWindow*> (modal.getModalComponent (i)))
+                delete dialog;
     }
 
     // The settings file is written aside and then moved over the old one, so a process

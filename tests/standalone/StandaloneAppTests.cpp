@@ -14,11 +14,12 @@
 
 // A store reaches the disk without the window being closed: the system ending the process
 // (logout, shutdown) has it written and the process gone without a question, also while a
-// bank goes out or a received backup is kept unsaved, which a close would ask about; a kill
+// bank goes out or a received backup is kept unsaved, which a close would ask about, and while
+// a dialog is open (ended cleanly: no box outlives what it shows); a kill
 // once it is on disk loses none of it. The next start has it.
 TEST_F (StandaloneOnScreen, AStoreOutlivesTheProcessEndingWithoutItsWindowClosing)
 {
-    enum class Meanwhile { nothing, bankGoingOut, backupKept };
+    enum class Meanwhile { nothing, bankGoingOut, backupKept, audioSettingsOpen };
     struct Case { const char* how; int signalNumber; Meanwhile meanwhile; };
     const Case cases[] = {
         { "SIGTERM right after the store", SIGTERM, Meanwhile::nothing },
@@ -27,6 +28,7 @@ TEST_F (StandaloneOnScreen, AStoreOutlivesTheProcessEndingWithoutItsWindowClosin
         { "SIGINT while a bank goes out", SIGINT, Meanwhile::bankGoingOut },
         { "SIGTERM while received setup data is kept unsaved", SIGTERM, Meanwhile::backupKept },
         { "SIGINT while received setup data is kept unsaved", SIGINT, Meanwhile::backupKept },
+        { "SIGTERM while the audio settings are open", SIGTERM, Meanwhile::audioSettingsOpen },
         { "SIGKILL once the store is on disk", SIGKILL, Meanwhile::nothing },
     };
     for (auto& c : cases)
@@ -57,7 +59,16 @@ TEST_F (StandaloneOnScreen, AStoreOutlivesTheProcessEndingWithoutItsWindowClosin
             }
             else
             {
-                ASSERT_TRUE (waitForInputTaken (*app)) << "the menu did not open; " << app->windowsOnScreen();
+                // The store has been taken once a later click has.
+                if (c.meanwhile == Meanwhile::audioSettingsOpen)
+                {
+                    chooseFromMenu (*app, 100);
+                    ASSERT_TRUE (shows (*app, "Audio/MIDI Settings"));
+                }
+                else
+                {
+                    ASSERT_TRUE (waitForInputTaken (*app)) << "the menu did not open; " << app->windowsOnScreen();
+                }
                 if (savedFirstPresetName() == typed)
                 {
                     std::cout << "[ NOTE     ] the timed write came before the signal (attempt " << attempt << ")" << std::endl;

@@ -230,11 +230,19 @@ protected:
             return m.height > 0 && m.x == before.x && m.y == before.y && m.width == before.width && m.height == before.height;
         })) << "the menu never settled; " << app.windowsOnScreen();
 
-        const StandaloneProcess::Point item { m.x + m.width / 2, m.y + m.height - fromMenuBottom };
-        const auto unlit = app.colourAt (item);
-        app.movePointer (item);
-        ASSERT_TRUE (StandaloneProcess::waitUntil (StandaloneProcess::slowMs, [&] { return app.colourAt (item) != unlit; }))
-            << "the item under the pointer did not light; " << app.windowsOnScreen();
+        // The item the menu opened under is lit already: the pointer goes by the last item, so
+        // that the one wanted is seen unlit and then lit.
+        auto lightUp = [&app] (StandaloneProcess::Point p)
+        {
+            const auto unlit = app.colourAt (p);
+            app.movePointer (p);
+            return StandaloneProcess::waitUntil (StandaloneProcess::slowMs, [&] { return app.colourAt (p) != unlit; });
+        };
+        const auto itemAt = [&m] (int up) { return StandaloneProcess::Point { m.x + m.width / 2, m.y + m.height - up }; };
+        const auto item = itemAt (fromMenuBottom);
+        if (fromMenuBottom != 12)
+            ASSERT_TRUE (lightUp (itemAt (12))) << "the last item did not light; " << app.windowsOnScreen();
+        ASSERT_TRUE (lightUp (item)) << "the item under the pointer did not light; " << app.windowsOnScreen();
         // A release in the menu's first quarter of a second is no choice.
         StandaloneProcess::pause (300);
         held.release();
