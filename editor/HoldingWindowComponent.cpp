@@ -308,6 +308,8 @@ void HoldingWindowComponent::confirmClose (std::function<void()> close)
     if (closeQuestionOpen)
         return;
 
+    if (librarianPage != nullptr)
+        librarianPage->takeTypedName();
     const auto question = CloseQuestion::textFor (isTransferRunning(), unsavedWork());
     if (question.isEmpty())
     {
@@ -327,6 +329,8 @@ void HoldingWindowComponent::confirmClose (std::function<void()> close)
 
 void HoldingWindowComponent::confirmReset (std::function<void()> reset)
 {
+    if (librarianPage != nullptr)
+        librarianPage->takeTypedName();
     askFirst (CloseQuestion::resetTextFor (! settings->matchesFactoryBank(), isTransferRunning(), unsavedWork()),
               std::move (reset));
 }

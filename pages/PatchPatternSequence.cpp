@@ -239,6 +239,7 @@ void PatchPatternSequence::showSlotName (const juce::String& name)
     // Showing a name is no rename: the editor is told quietly, so a slot's record (and a
     // damaged checksum in it) stays exactly as it is until the user types.
     nameEditor.setText (name, false);
+    nameInField = nameEditor.getText();
 }
 
 void PatchPatternSequence::selectRow (int row)
@@ -253,6 +254,7 @@ void PatchPatternSequence::selectRow (int row)
 
 void PatchPatternSequence::listRowSelected (CustomListBox& list, int row)
 {
+    takeTypedName();
     if (row < 0)
     {
         // A click that only deselected: the current slot is still current, so show it.
@@ -293,10 +295,17 @@ void PatchPatternSequence::rowDropped (CustomListBox& target, int sourceRow, int
     }
 }
 
+void PatchPatternSequence::takeTypedName()
+{
+    if (nameEditor.getText() != nameInField)
+        textEditorTextChanged (nameEditor);
+}
+
 void PatchPatternSequence::textEditorTextChanged (juce::TextEditor& editor)
 {
     if (&editor != &nameEditor)
         return;
+    nameInField = nameEditor.getText();
 
     const auto kind = shownKind();
     const int item = currentItem[(size_t) kind];
@@ -467,6 +476,7 @@ void PatchPatternSequence::loadFactoryBank (int bank)
 //==============================================================================
 void PatchPatternSequence::buttonClicked (juce::Button* button)
 {
+    takeTypedName();
     if (button == &requestButton)
     {
         requestItems();

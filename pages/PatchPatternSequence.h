@@ -40,6 +40,10 @@ public:
     void resized() override;
     void buttonClicked (juce::Button*) override;
     void textEditorTextChanged (juce::TextEditor&) override;
+    // The name field reports its typing through the message queue: a click, close or reset
+    // taken in the same moment (keys and click come in one burst on a busy machine) takes what
+    // the field shows first, so the slot it renames has that name and counts as edited.
+    void takeTypedName();
     void dragOperationStarted (const juce::DragAndDropTarget::SourceDetails&) override {}
     void comboBoxChanged (juce::ComboBox*) override;
 
@@ -119,6 +123,9 @@ public:
     juce::TextButton copyToPresetsButton { "Copy all -->" }, copyToSlotsButton { "<-- Copy all" };
     juce::TextButton requestButton, sendButton;
     juce::TextEditor nameEditor;
+    // What the name field was last given or last taken from: it differs while typing is still
+    // on its way to the slot.
+    juce::String nameInField;
     juce::ComboBox factoryBankCombo, destinationCombo;
     juce::Label slotsLabel, presetsLabel;
     // Where the last save went, or that the last request's answer never came or came damaged.

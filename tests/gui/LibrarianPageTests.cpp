@@ -3,6 +3,7 @@
 #include "MIDIProcessor.h"
 #include "PluginSettings.h"
 #include "RecordCrc.h"
+#include "TempFolder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -97,11 +98,11 @@ TEST_F (LibrarianPageTest, EachModeComesBackToItsOwnRow)
     EXPECT_EQ (page->loadSaveList->getSelectedRow(), 6);
     EXPECT_EQ (page->nameEditor.getText(), "Pattern seven   ");
 
-    // The mode already shown, clicked again: rebuilt, the same row and name.
-    page->nameEditor.setText ("stale", false);
+    // The mode already shown, clicked again: rebuilt, the same row, and the name its slot holds.
+    page->getSlots().store (RecordKind::pattern, 6, record (RecordKind::pattern, "Pattern renewed", 2).data());
     click (page->patternButton);
     EXPECT_EQ (page->getCurrentRow(), 6);
-    EXPECT_EQ (page->nameEditor.getText(), "Pattern seven   ");
+    EXPECT_EQ (page->nameEditor.getText(), "Pattern renewed ");
 }
 
 TEST_F (LibrarianPageTest, SelectingASlotLeavesForeignAndDamagedRecordsAsTheyAreMarkedDamaged)
@@ -403,6 +404,53 @@ TEST_F (LibrarianPageTest, RefusedClicksSayWhy)
     click (page->requestButton);
     ASSERT_EQ (alerts->shown.size(), 1u);
     EXPECT_EQ (alerts->shown[0].second, "Already busy with another MIDI request");
+}
+
+// The name field tells of typing through the message queue. What the user does next may be
+// taken before that message has come (on a busy machine the keys, the click or the close
+// arrive in one burst; a click on a button or a row is handled as the mouse lets go): it
+// still finds the slot renamed as the field shows.
+TEST_F (LibrarianPageTest, ANameTypedJustBeforeTheNextActionIsTakenFirst)
+{
+    TempFolder t;
+    const auto file = t.dir.getChildFile ("saved.patch");
+    const auto renamed = [this] { return juce::String (readPatchName (page->getSlots().slot (RecordKind::patch, 0))); };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        { "closing", [this] { window->confirmClose ([] { FAIL() << "closed unasked"; }); },
+          [this] { ASSERT_EQ (alerts->asked.size(), 1u);
+                   EXPECT_TRUE (alerts->asked[0].contains ("The edited patch slot 01 is not saved.")) << alerts->asked[0]; } },
+        { "resetting", [this] { window->confirmReset ([] { FAIL() << "reset unasked"; }); },
+          [this] { ASSERT_EQ (alerts->asked.size(), 1u);
+                   EXPECT_TRUE (alerts->asked[0].contains ("The edited patch slot 01 is not saved.")) << alerts->asked[0]; } },
+        { "saving the slot to a file", [&] { dialogs->answers.push_back (file); page->buttonClicked (&page->saveButton); },
+          [&] { juce::MemoryBlock saved;
+                ASSERT_TRUE (file.loadFileAsData (saved) && saved.getSize() >= 16);
+                EXPECT_TRUE (juce::String (readPatchName (static_cast<const uint8_t*> (saved.getData()))).startsWith ("MinePatch one"));
+                EXPECT_TRUE (page->getSlots().editedSlots (RecordKind::patch).empty()); } },
+        { "choosing another slot", [this] { clickRow (*page->loadSaveList, 1); },
+          [&] { EXPECT_TRUE (renamed().startsWith ("MinePatch one")) << renamed(); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        page->getSlots().store (RecordKind::patch, 0, record (RecordKind::patch, "Patch one", 1).data());
+        clickRow (*page->loadSaveList, 1);
+        clickRow (*page->loadSaveList, 0);
+        ASSERT_EQ (page->nameEditor.getText(), "Patch one       ");
+        alerts->asked.clear();
+        alerts->answer = false;
+        page->nameEditor.setCaretPosition (0);
+        page->nameEditor.insertTextAtCaret ("Mine"); // no message is dispatched before the action
+        c.act();
+        c.check();
+        pump();
+    }
 }
 
 // Presets copied into the slots exist there alone until saved: closing the Standalone names
