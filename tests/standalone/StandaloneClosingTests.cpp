@@ -16,16 +16,9 @@ namespace
 class ClosingOnScreen : public StandaloneOnScreen
 {
 protected:
-    // The colours along the middle of the Edit page's preset box, and how often each shows.
     std::map<unsigned long, int> presetBoxColours (StandaloneProcess& app)
     {
-        auto& box = map.get().getEditPage()->getPresetBox();
-        const auto origin = app.editorOrigin (map.width(), map.height());
-        const auto c = map.centreOf (box);
-        std::map<unsigned long, int> seen;
-        for (int dx = -box.getWidth() / 2 + 2; dx < box.getWidth() / 2 - 2; ++dx)
-            ++seen[app.colourAt ({ origin.x + c.x + dx, origin.y + c.y })];
-        return seen;
+        return coloursAcross (app, map.get().getEditPage()->getPresetBox());
     }
 
     // "rename" and the name typed, neither Return nor a click after it; back once every key
@@ -56,7 +49,10 @@ protected:
                 app.pressKey (homeKey, true);
                 return StandaloneProcess::waitUntil (5000, selected);
             }))
-            return ::testing::AssertionFailure() << "Shift+Home never selected the typed name; " << app.windowsOnScreen();
+            return ::testing::AssertionFailure() << "Shift+Home never selected the typed name (the field "
+                                                 << (presetBoxColours (app) == closed ? "closed" : "open") << ", the keyboard "
+                                                 << (app.hasKeyboardFocus ("KelvoEditPlugin") ? "with" : "not with")
+                                                 << " the main window); " << app.windowsOnScreen();
         return ::testing::AssertionSuccess();
     }
 
@@ -157,7 +153,7 @@ TEST_F (ClosingOnScreen, QuittingAsksWhileTheSlotsHoldEditsSavedNowhere)
             EXPECT_TRUE (app->waitForExit()) << "it did not quit at once; " << app->windowsOnScreen();
             continue;
         }
-        ASSERT_TRUE (shows (*app, "Please confirm")) << "closing did not ask";
+        ASSERT_TRUE (shows (*app, "Please confirm")) << "closing did not ask (" << app->exitDescription() << ")";
         ASSERT_TRUE (answerQuestion (*app, StandaloneProcess::escapeKey));
         EXPECT_TRUE (app->isRunning());
 

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -91,6 +92,18 @@ protected:
             const auto r = (c >> 16) & 0xff, g = (c >> 8) & 0xff, b = c & 0xff;
             return r < 0x20 && b < 0x20 && g > 0x50 && g < 0xa0; // the dark green, not the lit one
         });
+    }
+
+    // The colours along the middle of a control, and how often each shows: what it shows
+    // changes them.
+    std::map<unsigned long, int> coloursAcross (StandaloneProcess& app, juce::Component& c)
+    {
+        const auto origin = app.editorOrigin (map.width(), map.height());
+        const auto centre = map.centreOf (c);
+        std::map<unsigned long, int> seen;
+        for (int dx = -c.getWidth() / 2 + 2; dx < c.getWidth() / 2 - 2; ++dx)
+            ++seen[app.colourAt ({ origin.x + centre.x + dx, origin.y + centre.y })];
+        return seen;
     }
 
     void clickInEditor (StandaloneProcess& app, StandaloneProcess::Point p)
