@@ -9,6 +9,7 @@
 #include <csignal>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 
 namespace
@@ -29,30 +30,44 @@ protected:
     {
         const auto closed = presetBoxColours (app);
         clickInEditor (app, map.centreOf (map.get().getEditPage()->getRenameButton()));
+        // The selection's colour: one the closed box did not show, over more than a few pixels,
+        // and alike in two looks in a row. A look taken while the box is redrawn sees little
+        // more than its edges change.
         std::map<unsigned long, int> open;
-        if (! StandaloneProcess::waitUntil (StandaloneProcess::slowMs, [&] { open = presetBoxColours (app); return open != closed; }))
-            return ::testing::AssertionFailure() << "the name field did not open";
-        // The selection's colour: the one the open field shows most that the closed box did not.
         unsigned long selection = 0;
-        for (const auto& [colour, count] : open)
-            if (closed.count (colour) == 0 && (selection == 0 || count > open[selection]))
-                selection = colour;
+        if (! StandaloneProcess::waitUntil (StandaloneProcess::slowMs, [&]
+            {
+                const auto first = presetBoxColours (app);
+                open = presetBoxColours (app);
+                for (const auto& [colour, count] : open)
+                    if (closed.count (colour) == 0 && count > 10 && first.count (colour) != 0 && first.at (colour) == count
+                        && (selection == 0 || count > open[selection]))
+                        selection = colour;
+                return selection != 0;
+            }))
+            return ::testing::AssertionFailure() << "the name field did not open";
         const auto selected = [&] { return presetBoxColours (app)[selection] > 10; };
 
         app.type (name);
         if (! StandaloneProcess::waitUntil (StandaloneProcess::slowMs, [&] { return ! selected(); }))
             return ::testing::AssertionFailure() << "the typing never reached the field";
-        // Pressed again while no selection shows: on a loaded machine under the sanitizers a
-        // press was seen to go unanswered. Selecting again what is selected changes nothing.
-        if (! StandaloneProcess::waitUntil (StandaloneProcess::slowMs, [&]
+        app.pressKey (homeKey, true);
+        if (! StandaloneProcess::waitUntil (StandaloneProcess::slowMs, selected))
+        {
+            const auto describe = [] (const std::map<unsigned long, int>& m)
             {
-                app.pressKey (homeKey, true);
-                return StandaloneProcess::waitUntil (5000, selected);
-            }))
+                std::ostringstream o;
+                for (const auto& [colour, count] : m)
+                    o << std::hex << colour << std::dec << "x" << count << " ";
+                return o.str();
+            };
             return ::testing::AssertionFailure() << "Shift+Home never selected the typed name (the field "
                                                  << (presetBoxColours (app) == closed ? "closed" : "open") << ", the keyboard "
                                                  << (app.hasKeyboardFocus ("KelvoEditPlugin") ? "with" : "not with")
-                                                 << " the main window); " << app.windowsOnScreen();
+                                                 << " the main window; selection " << std::hex << selection << std::dec
+                                                 << "; closed " << describe (closed) << "; open " << describe (open)
+                                                 << "; now " << describe (presetBoxColours (app)) << "); " << app.windowsOnScreen();
+        }
         return ::testing::AssertionSuccess();
     }
 
