@@ -69,7 +69,8 @@ TEST_F (StandaloneOnScreen, AStoreOutlivesTheProcessEndingWithoutItsWindowClosin
                 {
                     ASSERT_TRUE (waitForInputTaken (*app)) << "the menu did not open; " << app->windowsOnScreen();
                 }
-                if (savedFirstPresetName() == typed)
+                // The open dialog is what its row is about, whichever write came first.
+                if (savedFirstPresetName() == typed && c.meanwhile != Meanwhile::audioSettingsOpen)
                 {
                     std::cout << "[ NOTE     ] the timed write came before the signal (attempt " << attempt << ")" << std::endl;
                     continue;
