@@ -441,9 +441,24 @@ TEST_F (EditPageOnScreen, LeavingTheRenameFieldKeepsWhatWasTyped)
         EXPECT_EQ (currentName(), c.keeps ? typed : before) << c.how;
     }
 
-    // The box is a preset choice again: a click opens it.
-    clickOnScreen (box);
-    EXPECT_TRUE (box.isPopupActive());
+    // The box is a preset choice again: a click opens it. Its menu closes itself when another
+    // window on the display takes the keyboard (the tests share the display), so the click is
+    // made with this window holding the keyboard, and made again only if it lost it meanwhile.
+    auto* peer = window->getPeer();
+    ASSERT_NE (peer, nullptr);
+    bool opened = false;
+    for (int attempt = 0; attempt < 10 && ! opened; ++attempt)
+    {
+        window->toFront (true);
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+        while (! peer->isFocused() && juce::Time::getMillisecondCounter() < deadline)
+            dispatch();
+        clickOnScreen (box);
+        opened = box.isPopupActive();
+        if (peer->isFocused())
+            break;
+    }
+    EXPECT_TRUE (opened);
     box.hidePopup();
 }
 
