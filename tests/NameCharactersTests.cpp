@@ -54,5 +54,5 @@ TEST (NameCharacters, EveryMarkedLetterBecomesItsPlainLetters)
                 << letter << " (U+" << juce::String::toHexString ((int) letter[0]).toUpperCase() << ")";
         }
     }
-    EXPECT_EQ (NameCharacters::plain (juce::String::fromUTF8 (u8"Noël Citroën")), "Noel Citroen");
+    EXPECT_EQ (NameCharacters::plain (juce::String::fromUTF8 (u8"Noël Citroën")), juce::String ("Noel Citroen"));
 }

@@ -99,7 +99,7 @@ TEST_F (LibrarianAnswerTest, ADamagedAnswerIsSaidOnThePageAndTheSlotsStay)
         EXPECT_TRUE (runUntil ([&] { return pageSays() == c.said; }, 15000))
             << "the page says \"" << pageSays() << "\", the input line: " << recentStatus (0);
         run (6000);
-        EXPECT_EQ (pageSays(), c.said) << "not kept";
+        EXPECT_EQ (pageSays(), juce::String (c.said)) << "not kept";
         EXPECT_TRUE (sameBytes (librarianBank (c.kind), before)) << "the slots changed";
     }
 }

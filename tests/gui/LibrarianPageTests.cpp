@@ -520,9 +520,12 @@ TEST_F (LibrarianPageTest, QuitAndResetNameEveryEditedSlotNotSavedSince)
         alerts->answer = false;
         window->confirmClose ([] { FAIL() << "closed unasked"; });
         window->confirmReset ([] { FAIL() << "reset unasked"; });
-        ASSERT_EQ (alerts->asked.size(), 2u);
-        EXPECT_EQ (alerts->asked[0], juce::String (c.named) + " Quit anyway? It is lost unless saved first.");
-        EXPECT_TRUE (alerts->asked[1].endsWith (juce::String (c.named) + " It is lost unless saved first.")) << alerts->asked[1];
+        EXPECT_EQ (alerts->asked.size(), 2u) << "asked: " << juce::StringArray (alerts->asked.data(), (int) alerts->asked.size()).joinIntoString (" | ");
+        if (alerts->asked.size() == 2)
+        {
+            EXPECT_EQ (alerts->asked[0], juce::String (c.named) + " Quit anyway? It is lost unless saved first.");
+            EXPECT_TRUE (alerts->asked[1].endsWith (juce::String (c.named) + " It is lost unless saved first.")) << alerts->asked[1];
+        }
 
         // Saved (or cleared), the slots of the kind no longer hold an edit of their own.
         page->getSlots().clear (c.kind);
