@@ -527,7 +527,7 @@ TEST_F (LibrarianPageTest, QuitAndResetNameEveryEditedSlotNotSavedSince)
             EXPECT_TRUE (alerts->asked[1].endsWith (juce::String (c.named) + " It is lost unless saved first.")) << alerts->asked[1];
         }
 
-        // Saved (or cleared), the slots of the kind no longer hold an edit of their own.
+        // No edit of this kind is left to be named in the next case.
         page->getSlots().clear (c.kind);
         alerts->answer = true;
     }
