@@ -58,14 +58,18 @@ TEST_F (LibrarianAnswerTest, ADamagedAnswerIsSaidOnThePageAndTheSlotsStay)
         bool bank;
         Fault fault;
         uint32_t offAt, offFor; // the input deselected after the click, and for how long; 0: never
+        int selectedLater;      // the row selected while the answer comes, or -1
         const char* said;
     };
     const Case cases[] = {
-        { "Request patch, the input off and on within 0.5 s", RecordKind::patch, false, Fault::none, 300, 400,
+        { "Request patch, the input off and on within 0.5 s", RecordKind::patch, false, Fault::none, 300, 400, -1,
           "The patch from the Kelvo arrived damaged: slot 03 is unchanged." },
-        { "Request patch, its checksum wrong", RecordKind::patch, false, Fault::badCrc, 0, 0,
+        { "Request patch, its checksum wrong", RecordKind::patch, false, Fault::badCrc, 0, 0, -1,
           "The patch from the Kelvo arrived damaged: slot 03 is unchanged." },
-        { "Request patterns, the input off for 1 s at 2 s", RecordKind::pattern, true, Fault::none, 2000, 1000,
+        // The slot asked for, as when no answer comes at all, not the one selected now.
+        { "Request patch, its checksum wrong, row 08 selected meanwhile", RecordKind::patch, false, Fault::badCrc, 0, 0, 7,
+          "The patch from the Kelvo arrived damaged: slot 03 is unchanged." },
+        { "Request patterns, the input off for 1 s at 2 s", RecordKind::pattern, true, Fault::none, 2000, 1000, -1,
           "The pattern bank from the Kelvo arrived damaged: the 8 pattern slots are unchanged." },
     };
     showTab (librarianTab);
@@ -80,6 +84,11 @@ TEST_F (LibrarianAnswerTest, ADamagedAnswerIsSaidOnThePageAndTheSlotsStay)
         h.sim.armFault (c.fault);
 
         click (librarian->requestButton);
+        if (c.selectedLater >= 0)
+        {
+            run (200);
+            clickLibrarianRow (c.selectedLater);
+        }
         if (c.offAt > 0)
         {
             run (c.offAt);
@@ -90,7 +99,7 @@ TEST_F (LibrarianAnswerTest, ADamagedAnswerIsSaidOnThePageAndTheSlotsStay)
         EXPECT_TRUE (runUntil ([&] { return pageSays() == c.said; }, 15000))
             << "the page says \"" << pageSays() << "\", the input line: " << recentStatus (0);
         run (6000);
-        EXPECT_EQ (pageSays(), c.said) << "not kept";
+        EXPECT_EQ (pageSays(), juce::String (c.said)) << "not kept";
         EXPECT_TRUE (sameBytes (librarianBank (c.kind), before)) << "the slots changed";
     }
 }

@@ -458,3 +458,50 @@ TEST_F (LibrarianEndToEnd, DraggingPresetsToSlotsAndBack)
     EXPECT_EQ (slots.getDragSourceDescription (slots.getSelectedRows()).toString(), "invalid");
     EXPECT_FALSE (slots.isInterestedInDragSource (Details (fromPresets, &presets, lowerHalf (slots, 1))));
 }
+
+TEST_F (LibrarianEndToEnd, TheSlotsAreSavedToAFileWhileTheyAwaitAnAnswer)
+{
+    // Only what goes into the slots waits for the answer: a save reads them, so it goes at
+    // once with what they hold, and the answer still lands after it.
+    h.replyBytesPerSecond = 3125;
+    TempFolder t;
+    const struct { RecordKind kind; bool bankRequest, bankSave; const char* file; } table[] {
+        { RecordKind::patch, true, true, "during-bank.bpatch" },
+        { RecordKind::pattern, false, true, "during-item.bpatt" },
+        { RecordKind::sequence, true, false, "during-bank.seq" },
+        { RecordKind::patch, false, false, "during-item.patch" },
+    };
+    for (auto& row : table)
+    {
+        SCOPED_TRACE (row.file);
+        fillSlots (row.kind, 90);
+        click (modeButton (row.kind));
+        click (row.bankRequest ? page->bankButton : page->singleButton);
+        const int asked = page->getCurrentRow();
+        const auto before = slot (row.kind, asked);
+        h.pass(); // the link takes the status poll the last tick may have posted
+        alerts->shown.clear();
+        click (page->requestButton);
+        ASSERT_TRUE (alerts->shown.empty()) << alerts->shown[0].second;
+        h.runFor (300);
+        ASSERT_TRUE (h.link.isAwaitingLibrarianReply());
+        click (row.bankSave ? page->bankButton : page->singleButton);
+
+        const auto held = row.bankSave ? bank (row.kind) : slot (row.kind, page->getCurrentItem (row.kind));
+        const auto file = t.dir.getChildFile (row.file);
+        dialogs->answers.push_back (file);
+        click (page->saveButton);
+        EXPECT_TRUE (alerts->shown.empty()) << alerts->shown[0].second;
+        ASSERT_TRUE (file.existsAsFile()) << "nothing was saved";
+        const auto saved = fileBytes (file);
+        EXPECT_TRUE (saved == held) << saved.size() << " bytes saved, not what the slots held";
+        EXPECT_TRUE (page->statusLine.getText().startsWith ("Saved to ")) << page->statusLine.getText();
+
+        h.settle();
+        h.tick();
+        if (row.bankRequest)
+            EXPECT_TRUE (bank (row.kind) == simBank (row.kind, 0)) << "the bank asked for did not land";
+        else
+            EXPECT_FALSE (slot (row.kind, asked) == before) << "the item asked for did not land";
+    }
+}

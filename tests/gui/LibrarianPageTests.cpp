@@ -478,3 +478,57 @@ TEST_F (LibrarianPageTest, PresetsCopiedIntoTheSlotsAreAskedAboutOnClosing)
         EXPECT_FALSE (closed);
     }
 }
+
+// Quitting or resetting names exactly the slots whose edits exist nowhere else: of every kind,
+// and not one that was saved to a file since (a save of one slot leaves the others edited).
+TEST_F (LibrarianPageTest, QuitAndResetNameEveryEditedSlotNotSavedSince)
+{
+    TempFolder t;
+    struct Case
+    {
+        const char* what;
+        RecordKind kind;
+        std::vector<int> renamed;
+        int savedAlone; // the slot then saved to a file by itself, or -1
+        const char* named;
+    };
+    const Case cases[] = {
+        { "patch slots 01 and 02 renamed, 01 saved alone", RecordKind::patch, { 0, 1 }, 0, "The edited patch slot 02 is not saved." },
+        { "pattern slot 03 renamed", RecordKind::pattern, { 2 }, -1, "The edited pattern slot 03 is not saved." },
+        { "sequence slot 08 renamed", RecordKind::sequence, { 7 }, -1, "The edited sequence slot 08 is not saved." },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        click (modeButton (c.kind));
+        click (page->singleButton);
+        for (int row : c.renamed)
+        {
+            page->getSlots().store (c.kind, row, record (c.kind, "Stored", (uint8_t) (row + 1)).data());
+            clickRow (*page->loadSaveList, row);
+            type ("Renamed " + juce::String (row + 1));
+        }
+        if (c.savedAlone >= 0)
+        {
+            clickRow (*page->loadSaveList, c.savedAlone);
+            dialogs->answers.push_back (t.dir.getChildFile ("alone"));
+            click (page->saveButton);
+            ASSERT_TRUE (alerts->shown.empty()) << alerts->shown[0].second;
+        }
+
+        alerts->asked.clear();
+        alerts->answer = false;
+        window->confirmClose ([] { FAIL() << "closed unasked"; });
+        window->confirmReset ([] { FAIL() << "reset unasked"; });
+        EXPECT_EQ (alerts->asked.size(), 2u) << "asked: " << juce::StringArray (alerts->asked.data(), (int) alerts->asked.size()).joinIntoString (" | ");
+        if (alerts->asked.size() == 2)
+        {
+            EXPECT_EQ (alerts->asked[0], juce::String (c.named) + " Quit anyway? It is lost unless saved first.");
+            EXPECT_TRUE (alerts->asked[1].endsWith (juce::String (c.named) + " It is lost unless saved first.")) << alerts->asked[1];
+        }
+
+        // No edit of this kind is left to be named in the next case.
+        page->getSlots().clear (c.kind);
+        alerts->answer = true;
+    }
+}
