@@ -623,8 +623,7 @@ void PatchPatternSequence::requestItems()
     owner.getAlertPresenter().confirm (LibrarianTexts::requestOverEditsQuestion (mode, bank, row, edited),
                                        [alive, mode, bank, destination, row] (bool ok)
                                        {
-                                           // The link may have taken another request while the box was open.
-                                           if (ok && alive != nullptr && ! alive->refuseRequestNow())
+                                           if (ok && alive != nullptr)
                                                alive->queueLibrarianRequest (mode, bank, destination, row);
                                        });
 }

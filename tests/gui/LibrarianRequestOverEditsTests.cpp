@@ -55,6 +55,15 @@ protected:
              : kind == RecordKind::pattern ? h.sim.currentPattern() : h.sim.currentSequence();
     }
 
+    // The rows' texts, for a failure to say what the slots hold.
+    std::string rows() const
+    {
+        juce::StringArray texts;
+        for (auto* r : page->loadSaveRows)
+            texts.add (r->text.trimEnd());
+        return texts.joinIntoString (" | ").toStdString();
+    }
+
     size_t requestsSent() const
     {
         const auto& c = h.sim.receivedCommands();
@@ -140,7 +149,7 @@ TEST_F (LibrarianRequestOverEdits, ARequestOverEditedSlotsAsksFirstNamingThem)
         h.tick();
         const bool goes = row.answer.value_or (true);
         EXPECT_EQ (requestsSent(), requests + (goes ? 1u : 0u));
-        EXPECT_EQ (bank (row.kind), goes ? expected : before);
+        EXPECT_TRUE (bank (row.kind) == (goes ? expected : before)) << "the slots hold " << rows();
         if (! goes)
             EXPECT_EQ (page->getSlots().editedSlots (row.kind), row.renamed);
         // Edits in slots the answer does not fill stay edits.
@@ -183,13 +192,14 @@ TEST_F (LibrarianRequestOverEdits, ARenameWhileTheSlotsAwaitAnAnswerIsRefusedAnd
                                                      juce::String ("The slots are still receiving: wait for the answer before renaming them.")));
         EXPECT_EQ (page->nameEditor.getText(), padded ("Slot 5"));
         EXPECT_EQ (rowText (4), "[05] " + padded ("Slot 5"));
-        EXPECT_EQ (slot (row.kind, 4), before);
+        EXPECT_TRUE (slot (row.kind, 4) == before) << "the slots hold " << rows();
         EXPECT_TRUE (page->getSlots().editedSlots (row.kind).empty());
 
         // The answer lands as asked for; then a rename is taken.
         h.settle();
         h.tick();
-        EXPECT_EQ (row.bank ? bank (row.kind) : slot (row.kind, 4), row.bank ? h.sim.patternBank (0) : simCurrent (row.kind));
+        EXPECT_TRUE ((row.bank ? bank (row.kind) : slot (row.kind, 4)) == (row.bank ? simBank (row.kind, 0) : simCurrent (row.kind)))
+            << "the slots hold " << rows();
         alerts->shown.clear();
         type ("After Recv");
         EXPECT_TRUE (alerts->shown.empty()) << alerts->shown[0].second;
