@@ -143,10 +143,10 @@ TEST_F (LibrarianRequestOverEdits, ARequestOverEditedSlotsAsksFirstNamingThem)
         {
             EXPECT_TRUE (alerts->asked.empty()) << alerts->asked[0];
         }
-        EXPECT_TRUE (alerts->shown.empty()) << alerts->shown[0].second;
 
         h.settle();
         h.tick();
+        EXPECT_TRUE (alerts->shown.empty()) << alerts->shown[0].second;
         const bool goes = row.answer.value_or (true);
         EXPECT_EQ (requestsSent(), requests + (goes ? 1u : 0u));
         EXPECT_TRUE (bank (row.kind) == (goes ? expected : before)) << "the slots hold " << rows();
