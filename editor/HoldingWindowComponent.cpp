@@ -309,7 +309,7 @@ void HoldingWindowComponent::confirmClose (std::function<void()> close)
         return;
 
     if (librarianPage != nullptr)
-        librarianPage->takeTypedName();
+        librarianPage->takeTypedName (false);
     const auto question = CloseQuestion::textFor (isTransferRunning(), unsavedWork());
     if (question.isEmpty())
     {
@@ -330,7 +330,7 @@ void HoldingWindowComponent::confirmClose (std::function<void()> close)
 void HoldingWindowComponent::confirmReset (std::function<void()> reset)
 {
     if (librarianPage != nullptr)
-        librarianPage->takeTypedName();
+        librarianPage->takeTypedName (false);
     askFirst (CloseQuestion::resetTextFor (! settings->matchesFactoryBank(), isTransferRunning(), unsavedWork()),
               std::move (reset));
 }

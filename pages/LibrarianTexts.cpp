@@ -188,6 +188,11 @@ juce::String copyWhileReceivingRefusal()
     return "The slots are still receiving: wait for the answer before copying into them.";
 }
 
+juce::String renameWhileReceivingRefusal()
+{
+    return "The slots are still receiving: wait for the answer before renaming them.";
+}
+
 juce::String nothingToCopyText()
 {
     return "All 50 patch slots are empty: there is nothing to copy.";
@@ -242,6 +247,14 @@ juce::String loadOverQuestion (const juce::String& fileName, LibrarianMode mode,
 juce::String factoryBankQuestion (int bank)
 {
     return "Load factory bank " + juce::String (bank) + " over the 50 patch slots? What they hold is lost.";
+}
+
+juce::String requestOverEditsQuestion (LibrarianMode mode, bool bank, int row, const std::vector<int>& edited)
+{
+    const auto over = bank ? "over the " + juce::String (slotCountOf (mode)) + " " + kindWord (mode) + " slots? What they hold"
+                           : "over slot " + numbersOf ({ row }) + "? What it holds";
+    return forMode (mode, bank).request + " " + over + " is lost, and the edited " + slotsNamed (mode, edited)
+         + (edited.size() == 1 ? " is" : " are") + " not saved.";
 }
 
 juce::String damagedLoadedText (const juce::String& fileName, const std::vector<int>& rows)

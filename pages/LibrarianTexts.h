@@ -50,6 +50,8 @@ namespace LibrarianTexts
     juce::String stillReceivingRefusal();
     // The same for "<-- Copy all": the answer would land over the copies.
     juce::String copyWhileReceivingRefusal();
+    // The same for a slot's new name: the answer would replace it unseen.
+    juce::String renameWhileReceivingRefusal();
 
     // "Copy all -->" with every patch slot empty.
     juce::String nothingToCopyText();
@@ -66,6 +68,9 @@ namespace LibrarianTexts
     // Asked before a file or a factory bank replaces slots that hold anything.
     juce::String loadOverQuestion (const juce::String& fileName, LibrarianMode mode, bool bank, int row);
     juce::String factoryBankQuestion (int bank);
+    // Asked before a request's answer replaces slots that hold edits saved nowhere (edited:
+    // those of them that do, rows counted from 0, at least one); a single item lands in row.
+    juce::String requestOverEditsQuestion (LibrarianMode mode, bool bank, int row, const std::vector<int>& edited);
     // Records of a loaded file that are damaged (rows counted from 0, at least one).
     juce::String damagedLoadedText (const juce::String& fileName, const std::vector<int>& rows);
 

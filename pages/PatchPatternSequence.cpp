@@ -14,6 +14,7 @@
 #include "RequestRefusal.h"
 #include "SaveTarget.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -295,20 +296,35 @@ void PatchPatternSequence::rowDropped (CustomListBox& target, int sourceRow, int
     }
 }
 
-void PatchPatternSequence::takeTypedName()
+void PatchPatternSequence::takeTypedName (bool sayWhyRefused)
 {
     if (nameEditor.getText() != nameInField)
-        textEditorTextChanged (nameEditor);
+        takeName (sayWhyRefused);
 }
 
 void PatchPatternSequence::textEditorTextChanged (juce::TextEditor& editor)
 {
-    if (&editor != &nameEditor)
-        return;
-    nameInField = nameEditor.getText();
+    // Its report may come after a click or a close already took (or refused) the name.
+    if (&editor == &nameEditor)
+        takeTypedName (true);
+}
 
+void PatchPatternSequence::takeName (bool sayWhyRefused)
+{
     const auto kind = shownKind();
     const int item = currentItem[(size_t) kind];
+
+    // An answer on its way into the slots would replace the new name unseen: refused, and the
+    // slot's name shown again, as other changes to the slots are refused meanwhile.
+    const bool receiving = sayWhyRefused ? refuseWhileReceiving (LibrarianTexts::renameWhileReceivingRefusal())
+                                         : owner.getMidiProcessor().isAwaitingLibrarianReply();
+    if (receiving)
+    {
+        showSlotName (slots.rowName (kind, item));
+        return;
+    }
+
+    nameInField = nameEditor.getText();
     if (! slots.rename (kind, item, nameEditor.getText().toStdString()))
         return;
 
@@ -585,11 +601,40 @@ void PatchPatternSequence::requestItems()
     // would wait minutes without a word.
     if (refuseRequestNow())
         return;
-    // A single item goes into the row selected now, even if another is selected by the time
-    // it arrives; a bank fills its mode's slots.
-    const auto request = LibrarianTransfer::requestFor (librarianMode, bankMode, getDestinationIndex());
+
+    const auto mode = librarianMode;
+    const bool bank = bankMode;
+    const int destination = getDestinationIndex();
+    const int row = currentRow;
+
+    // The answer replaces what the slots it fills hold: edits saved nowhere would go without
+    // a word. Asked first, naming them, as a load over them is.
+    auto edited = slots.editedSlots (shownKind());
+    if (! bank)
+        edited.erase (std::remove_if (edited.begin(), edited.end(), [row] (int r) { return r != row; }), edited.end());
+    if (edited.empty())
+    {
+        queueLibrarianRequest (mode, bank, destination, row);
+        return;
+    }
+
+    // The answer comes later; the editor may have been closed by then.
+    juce::Component::SafePointer<PatchPatternSequence> alive (this);
+    owner.getAlertPresenter().confirm (LibrarianTexts::requestOverEditsQuestion (mode, bank, row, edited),
+                                       [alive, mode, bank, destination, row] (bool ok)
+                                       {
+                                           if (ok && alive != nullptr)
+                                               alive->queueLibrarianRequest (mode, bank, destination, row);
+                                       });
+}
+
+void PatchPatternSequence::queueLibrarianRequest (LibrarianMode mode, bool bank, int destination, int row)
+{
+    // A single item goes into the row selected at the click, even if another is selected by
+    // the time it arrives; a bank fills its mode's slots.
+    const auto request = LibrarianTransfer::requestFor (mode, bank, destination);
     if (! owner.getMidiProcessor().queueRequest (request.kind, request.payload.data(), (int) request.payload.size(),
-                                                 ReplyDestination::librarian, bankMode ? -1 : currentRow))
+                                                 ReplyDestination::librarian, bank ? -1 : row))
     {
         owner.getAlertPresenter().showAlert (RequestRefusal::title, RequestRefusal::busy);
         return;

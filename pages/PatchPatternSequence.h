@@ -42,8 +42,9 @@ public:
     void textEditorTextChanged (juce::TextEditor&) override;
     // The name field reports its typing through the message queue: a click, close or reset
     // taken in the same moment (keys and click come in one burst on a busy machine) takes what
-    // the field shows first, so the slot it renames has that name and counts as edited.
-    void takeTypedName();
+    // the field shows first, so the slot it renames has that name and counts as edited. A
+    // close or reset asks its own question, so a name refused then is refused without a box.
+    void takeTypedName (bool sayWhyRefused = true);
     void dragOperationStarted (const juce::DragAndDropTarget::SourceDetails&) override {}
     void comboBoxChanged (juce::ComboBox*) override;
 
@@ -66,6 +67,7 @@ public:
     void loadFactoryBank (int bank);
 
     // --- transfers ---
+    // Asks first when the answer would replace slot edits saved nowhere.
     void requestItems();
     // Tells the user why the link cannot take a request now (one whose answer is still on its
     // way included); true when it cannot.
@@ -140,9 +142,12 @@ private:
     // Empty or damaged slots in what a send would carry: said, and true.
     bool refuseSlotsToSend (RecordKind kind, bool bank, int item);
     void sendBankNow (LibrarianMode mode, int destination);
+    // row: the slot a single item goes into.
+    void queueLibrarianRequest (LibrarianMode mode, bool bank, int destination, int row);
     void writeSlots (const juce::File& target, RecordKind kind, bool bank, int item);
     void loadChecked (const juce::File& file, const juce::MemoryBlock& data);
     void showSlotName (const juce::String& name);
+    void takeName (bool sayWhyRefused);
     void showStatus (const juce::String& text);
     bool storeSlotInPreset (int slot, int preset);
     void copyAllSlotsToPresets();
