@@ -9,7 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <functional>
+#include <numeric>
 #include <vector>
 
 // A patch whose object blocks hold values far outside what the panel shows (a pitch field of
@@ -122,6 +123,7 @@ TEST_F (WheelTickOnScreen, OneNotchOnAKnobChangesThatParameterAlone)
         ASSERT_EQ (synthBefore, h.editBuffer()) << "the synth did not get the restored patch";
         ASSERT_EQ (page->getActiveObject(), 1);
         const int valueBefore = control.getBinding (0).getValue();
+        const auto shownBefore = panelValues();
         h.sim.clearLog();
 
         hoverAndWheel (*control.getKnob(), c.up);
@@ -145,8 +147,13 @@ TEST_F (WheelTickOnScreen, OneNotchOnAKnobChangesThatParameterAlone)
         EXPECT_NE (synthAfter, synthBefore);
         EXPECT_EQ (h.editBuffer(), synthAfter);
         EXPECT_EQ (page->getActiveObject(), object);
-
+        // What the user saw: more than the knob moved, the per-object controls showing the
+        // newly selected object's own values.
         const auto shown = panelValues();
+        ASSERT_EQ (shown.size(), shownBefore.size());
+        EXPECT_GT (std::inner_product (shown.begin(), shown.end(), shownBefore.begin(), 0, std::plus<>(), std::not_equal_to<>()), 1)
+            << "this patch no longer shows the per-object controls following the object";
+
         const int answers = h.receivedTransfersOf ((uint8_t) SysExCommand::patch);
         page->getRequestButton().triggerClick();
         run (3000);
