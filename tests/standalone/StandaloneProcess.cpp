@@ -261,6 +261,16 @@ void StandaloneProcess::click (Point screen)
     pause (50);
 }
 
+// One notch of the wheel, as X reports it: a press and release of button 4 (up) or 5 (down).
+void StandaloneProcess::wheel (bool up)
+{
+    const unsigned int button = up ? 4 : 5;
+    XTestFakeButtonEvent (display, button, True, CurrentTime);
+    XTestFakeButtonEvent (display, button, False, CurrentTime);
+    XFlush (display);
+    pause (50);
+}
+
 void StandaloneProcess::pressKey (unsigned long keysym, bool shift)
 {
     const auto code = XKeysymToKeycode (display, (KeySym) keysym);

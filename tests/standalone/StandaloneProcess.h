@@ -57,6 +57,8 @@ public:
     void pressButton();
     void releaseButton();
     void click (Point screen);
+    // One notch of the mouse wheel where the pointer is.
+    void wheel (bool up);
     // keysym: an X key symbol (a Latin-1 character's code, or XK_Return and the like).
     void pressKey (unsigned long keysym, bool shift = false);
     void type (const std::string& text);
