@@ -31,8 +31,9 @@ protected:
         })) << app.windowsOnScreen();
     }
 
-    // OK, and "Options" pressed, both taken by the Standalone in one go: the menu opens as the
-    // bank's first packet is still to go out.
+    // OK, and a click on "Options", both taken by the Standalone in one go (it is held stopped
+    // while they come): the menu is asked for before the bank's first packet is due. The reset
+    // itself still needs its question answered, so it comes a moment later.
     void okWithTheMenuPressed (StandaloneProcess& app)
     {
         app.signal (SIGSTOP);
@@ -52,8 +53,8 @@ protected:
 };
 } // namespace
 
-// The bank goes out at the slowest rate (well over a minute); the reset comes as it starts (OK
-// and the menu taken together) or once it is under way. Then PRESET 2 on the new editor: no
+// The bank goes out at the slowest rate (well over a minute); the reset is asked for as it
+// starts (OK and the menu taken together) or once it is under way. Then PRESET 2 on the new editor: no
 // refusal, and the button lights once the synth's answer has loaded.
 TEST_F (ResetOnScreen, AResetEarlyInABankSendLeavesTheSynthToTheNewPlugin)
 {
