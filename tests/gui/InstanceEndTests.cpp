@@ -53,22 +53,30 @@ protected:
 };
 } // namespace
 
-// One instance sends factory bank 0 at the slowest rate; four seconds in, something happens to
+// One instance sends factory bank 0 at the slowest rate; some time in, something happens to
 // the instances; then PRESET 2 on this instance's Edit page. With the sender gone, the program
-// change and the patch request go out at once and the answer loads. While another instance's
-// transfer still goes out, the page says why it cannot ask, and nothing is sent over it.
+// change and the patch request go out at once and the answer loads, whenever it went: before
+// its first packet, in its first 100 ms, mid-way or with its last packet still queued. While
+// another instance's transfer still goes out, the page says why it cannot ask, and nothing is
+// sent over it.
 TEST_F (InstanceEnd, ARemovedSendersTransferEndsWithItAndALiveOneStillHoldsTheSynth)
 {
+    // The bank takes this long to go out at the slowest rate (its last packet's due time).
+    constexpr uint32_t bankMs = 88300;
     struct Case
     {
         const char* what;
         bool senderRemoved;
         bool idleRemoved;
+        uint32_t sendingForMs; // how long the bank has been going out when it happens
     };
     const Case cases[] = {
-        { "the sending instance goes on", false, false },
-        { "an idle instance is removed while another sends", false, true },
-        { "the sending instance is removed", true, false },
+        { "the sending instance goes on", false, false, 4000 },
+        { "an idle instance is removed while another sends", false, true, 4000 },
+        { "the sending instance is removed before its first packet", true, false, 0 },
+        { "the sending instance is removed in its first 100 ms", true, false, 50 },
+        { "the sending instance is removed mid-way", true, false, 4000 },
+        { "the sending instance is removed with its last packet queued", true, false, bankMs - 300 },
     };
     for (auto& c : cases)
     {
@@ -81,9 +89,14 @@ TEST_F (InstanceEnd, ARemovedSendersTransferEndsWithItAndALiveOneStillHoldsTheSy
 
         const auto stream = LinkHarness::factoryBankStream (sending);
         ASSERT_NE (sending.sendSysExStream (stream.data(), stream.size(), 0), 0u);
-        runFor (4000, sender.get());
+        const auto bankPacketsBefore = bankPacketsAtSynth();
+        runFor (c.sendingForMs, sender.get());
         ASSERT_TRUE (sending.isSendingTransfer());
-        ASSERT_GT (bankPacketsAtSynth(), 0u);
+        ASSERT_GT (sending.getNumQueuedOutputPackets(), 0u);
+        if (c.sendingForMs == 0)
+            ASSERT_EQ (bankPacketsAtSynth(), bankPacketsBefore) << "a packet went before its due time";
+        else
+            ASSERT_GT (bankPacketsAtSynth(), bankPacketsBefore);
 
         if (c.senderRemoved)
             sender.reset();
@@ -93,11 +106,12 @@ TEST_F (InstanceEnd, ARemovedSendersTransferEndsWithItAndALiveOneStillHoldsTheSy
         const auto bankPackets = bankPacketsAtSynth();
         const auto programChanges = h.sim.receivedProgramChanges().size();
         const int program = h.sim.currentProgram();
-        ASSERT_NE (program, 1);
-        ASSERT_NE (h.editBuffer(), h.sim.presetRam (1));
+        // PRESET 2, or PRESET 3 once an earlier case has left the synth on program 2.
+        const int chosen = program == 1 ? 2 : 1;
+        ASSERT_NE (h.editBuffer(), h.sim.presetRam (chosen));
         alerts->shown.clear();
 
-        presetButton (1).triggerClick();
+        presetButton (chosen).triggerClick();
         dispatch();
         h.pass();
 
@@ -105,15 +119,15 @@ TEST_F (InstanceEnd, ARemovedSendersTransferEndsWithItAndALiveOneStillHoldsTheSy
         {
             EXPECT_TRUE (alerts->shown.empty()) << alerts->shown.front().second;
             ASSERT_EQ (h.sim.receivedProgramChanges().size(), programChanges + 1) << "the program change did not go out at once";
-            EXPECT_EQ (h.sim.receivedProgramChanges().back(), 1);
+            EXPECT_EQ (h.sim.receivedProgramChanges().back(), chosen);
             ASSERT_FALSE (h.sim.receivedCommands().empty());
             EXPECT_EQ (h.sim.receivedCommands().back().command, 20) << "the patch was not asked for at once";
 
             runFor (4000);
-            EXPECT_EQ (h.sim.currentProgram(), 1);
+            EXPECT_EQ (h.sim.currentProgram(), chosen);
             EXPECT_EQ (h.editBuffer(), h.sim.currentPatch()) << "the answer did not load";
             EXPECT_EQ (bankPacketsAtSynth(), bankPackets) << "the removed instance's bank went on";
-            EXPECT_TRUE (presetButton (1).getToggleState());
+            EXPECT_TRUE (presetButton (chosen).getToggleState());
         }
         else
         {
@@ -123,10 +137,10 @@ TEST_F (InstanceEnd, ARemovedSendersTransferEndsWithItAndALiveOneStillHoldsTheSy
             EXPECT_FALSE (h.link.isRequestPending());
             EXPECT_EQ (h.sim.receivedProgramChanges().size(), programChanges);
             EXPECT_EQ (h.sim.currentProgram(), program);
-            EXPECT_FALSE (presetButton (1).getToggleState());
+            EXPECT_FALSE (presetButton (chosen).getToggleState());
 
             // Asked past the page, the link refuses it as before.
-            ASSERT_TRUE (h.link.queueRequestWithByte (RequestKind::programChange, 1));
+            ASSERT_TRUE (h.link.queueRequestWithByte (RequestKind::programChange, (uint8_t) chosen));
             h.pass();
             EXPECT_EQ (h.sim.receivedProgramChanges().size(), programChanges);
             EXPECT_EQ (h.link.getStatusText (1), "Already busy sending!");
