@@ -7,6 +7,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,16 +33,47 @@ protected:
         manager.reset();
     }
 
-    // Every box of that title on the screen now, as "width x height".
-    static std::vector<std::string> boxSizes (StandaloneProcess& app, const std::string& title)
+    // Watches every "Please confirm" on the screen: how many stand at once, and each look at
+    // one that is not whole where the toolkit puts it (centred on the screen, at the size of
+    // the first look at a box of its kind).
+    struct BoxWatch
     {
-        std::vector<std::string> sizes;
-        for (int i = app.windowsTitled (title); --i >= 0;)
+        StandaloneProcess& app;
+        StandaloneProcess::Point screenCentre;
+        int mostBoxes = 0;
+        StandaloneProcess::Bounds whole {};
+        std::string broken;
+
+        void look()
         {
-            const auto b = app.windowBounds (title);
-            sizes.push_back (std::to_string (b.width) + " x " + std::to_string (b.height));
+            const int boxes = app.windowsTitled ("Please confirm");
+            mostBoxes = std::max (mostBoxes, boxes);
+            const auto b = app.windowBounds ("Please confirm");
+            if (b.width == 0) // none, or gone between the count and the look
+                return;
+            if (whole.width == 0)
+                whole = b;
+            const bool centred = std::abs (b.x + b.width / 2 - screenCentre.x) <= 2 && std::abs (b.y + b.height / 2 - screenCentre.y) <= 2;
+            if ((! centred || b.width != whole.width || b.height != whole.height) && broken.size() < 400)
+                broken += std::to_string (b.width) + " x " + std::to_string (b.height) + " at " + std::to_string (b.x) + ", "
+                          + std::to_string (b.y) + "; ";
         }
-        return sizes;
+
+        void lookFor (int ms) { StandaloneProcess::waitUntil (ms, [this] { look(); return false; }); }
+        void nextKind() { whole = {}; }
+    };
+
+    BoxWatch watch (StandaloneProcess& app)
+    {
+        const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea.getCentre();
+        return { app, { area.x, area.y } };
+    }
+
+    // A close as the desktop sends it to the window the user sees in front: the box while it
+    // has the keyboard, the main window otherwise.
+    static void closeWindowInFront (StandaloneProcess& app)
+    {
+        app.askWindowManagerToClose (app.hasKeyboardFocus ("Please confirm") ? "Please confirm" : "KelvoEditPlugin");
     }
 
     static constexpr const char* windowManager = "openbox";
@@ -52,44 +84,40 @@ protected:
 // A bank going out, Alt+F4 twice at once, Escape, then five closes from another program and a
 // click on the close button, in a user's rhythm: one question at a time, each whole, each
 // answered by its keys; the window is never left behind a box that cannot be answered.
-TEST_F (UnderWindowManager, EveryCloseQuestionOfABurstOfClosesCanBeAnswered)
+TEST_F (UnderWindowManager, EveryQuestionOfABurstOfClosesIsWholeAndAnswers)
 {
     slowestSendRateOnDisk();
     auto app = start();
     ASSERT_TRUE (app->started());
-    sendBankSlowly (*app);
-    if (HasFatalFailure())
-        return;
+    auto boxes = watch (*app);
 
-    int mostBoxes = 0;
-    std::vector<std::string> seen;
-    const auto look = [&]
-    {
-        const int boxes = app->windowsTitled ("Please confirm");
-        mostBoxes = std::max (mostBoxes, boxes);
-        for (auto& s : boxSizes (*app, "Please confirm"))
-            if (std::find (seen.begin(), seen.end(), s) == seen.end())
-                seen.push_back (s);
-    };
+    // The bank goes out at the slowest rate: over a minute, longer than all that follows.
+    auto& librarian = *map.get().getLibrarianPage();
+    clickInEditor (*app, map.tab (2));
+    clickInEditor (*app, map.centreOf (librarian.copyToSlotsButton));
+    clickInEditor (*app, map.centreOf (librarian.bankButton));
+    clickInEditor (*app, map.centreOf (librarian.sendButton));
+    ASSERT_TRUE (shows (*app, "Please confirm")) << "the bank send did not ask";
+    boxes.lookFor (300);
+    ASSERT_TRUE (answerQuestion (*app, StandaloneProcess::returnKey));
+    boxes.nextKind();
+
     StandaloneProcess::pause (2000);
-    // The second may reach the window before its question has shown, or the question (which
-    // it cancels, as the box's own Escape would).
+    // The second may reach the window before its question has shown (and is dropped), or the
+    // question, which it cancels as the box's own Escape would.
     app->pressKeyWithAlt (XK_F4);
     app->pressKeyWithAlt (XK_F4);
-    StandaloneProcess::waitUntil (1500, [&] { look(); return false; });
+    boxes.lookFor (1500);
     app->pressKey (StandaloneProcess::escapeKey);
-    StandaloneProcess::waitUntil (4000, [&] { look(); return false; });
-
+    boxes.lookFor (4000);
     for (int i = 0; i < 5; ++i)
-        app->askWindowManagerToClose ("KelvoEditPlugin");
+        closeWindowInFront (*app);
     clickCloseButton (*app);
-    StandaloneProcess::waitUntil (3000, [&] { look(); return false; });
+    boxes.lookFor (3000);
 
-    std::ostringstream sizes;
-    for (auto& s : seen)
-        sizes << s << "; ";
-    EXPECT_LE (mostBoxes, 1) << "questions stacked; sizes seen " << sizes.str() << app->windowsOnScreen();
-    EXPECT_LE (seen.size(), 1u) << "boxes of more than one size: " << sizes.str();
+    EXPECT_LE (boxes.mostBoxes, 1) << "questions stacked; " << app->windowsOnScreen();
+    EXPECT_EQ (boxes.broken, "") << "boxes not whole or out of place (a whole one: " << boxes.whole.width << " x "
+                                 << boxes.whole.height << ")";
 
     // Whatever stands is answered by Escape, and the window answers again: its close asks,
     // and OK quits.
