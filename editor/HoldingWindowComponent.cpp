@@ -304,8 +304,10 @@ CloseQuestion::Unsaved HoldingWindowComponent::unsavedWork() const
 void HoldingWindowComponent::confirmClose (std::function<void()> close)
 {
     // The window manager sends its close again while the question stands (each press on the
-    // frame's button, a session ending): the one question answers them all.
-    if (closeQuestionOpen)
+    // frame's button, a session ending): the one question answers them all. While another box
+    // stands (the send's own question, a refusal) a close is dropped too: a question stacked
+    // over it would leave two modal boxes on the window.
+    if (closeQuestionOpen || juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
         return;
 
     if (librarianPage != nullptr)

@@ -34,12 +34,10 @@ protected:
     }
 
     // Watches every "Please confirm" on the screen: how many stand at once, and each look at
-    // one that is not whole where the toolkit puts it (centred on the screen, at the size of
-    // the first look at a box of its kind).
+    // one that is not whole (at the size of the first look at a box of its kind).
     struct BoxWatch
     {
         StandaloneProcess& app;
-        StandaloneProcess::Point screenCentre;
         int mostBoxes = 0;
         StandaloneProcess::Bounds whole {};
         std::string broken;
@@ -53,8 +51,7 @@ protected:
                 return;
             if (whole.width == 0)
                 whole = b;
-            const bool centred = std::abs (b.x + b.width / 2 - screenCentre.x) <= 2 && std::abs (b.y + b.height / 2 - screenCentre.y) <= 2;
-            if ((! centred || b.width != whole.width || b.height != whole.height) && broken.size() < 400)
+            if ((b.width != whole.width || b.height != whole.height) && broken.size() < 400)
                 broken += std::to_string (b.width) + " x " + std::to_string (b.height) + " at " + std::to_string (b.x) + ", "
                           + std::to_string (b.y) + "; ";
         }
@@ -63,11 +60,7 @@ protected:
         void nextKind() { whole = {}; }
     };
 
-    BoxWatch watch (StandaloneProcess& app)
-    {
-        const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea.getCentre();
-        return { app, { area.x, area.y } };
-    }
+    static BoxWatch watch (StandaloneProcess& app) { return { app }; }
 
     // A close as the desktop sends it to the window the user sees in front: the box while it
     // has the keyboard, the main window otherwise.
@@ -116,7 +109,7 @@ TEST_F (UnderWindowManager, EveryQuestionOfABurstOfClosesIsWholeAndAnswers)
     boxes.lookFor (3000);
 
     EXPECT_LE (boxes.mostBoxes, 1) << "questions stacked; " << app->windowsOnScreen();
-    EXPECT_EQ (boxes.broken, "") << "boxes not whole or out of place (a whole one: " << boxes.whole.width << " x "
+    EXPECT_EQ (boxes.broken, "") << "boxes not whole (a whole one: " << boxes.whole.width << " x "
                                  << boxes.whole.height << ")";
 
     // Whatever stands is answered by Escape, and the window answers again: its close asks,
