@@ -192,7 +192,7 @@ TEST (StandaloneClosing, ACloseWhileAnotherBoxStandsAsksNothing)
     alerts->answer = false;
     alerts->asked.clear();
     {
-        juce::Component otherBox;
+        juce::AlertWindow otherBox ("Error", "Sorry", juce::MessageBoxIconType::WarningIcon);
         otherBox.enterModalState (false);
         window->confirmClose ([&closed] { ++closed; });
         EXPECT_TRUE (alerts->asked.empty()) << "asked over another box: " << alerts->asked[0];
