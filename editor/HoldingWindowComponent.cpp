@@ -301,11 +301,24 @@ CloseQuestion::Unsaved HoldingWindowComponent::unsavedWork() const
     return unsaved;
 }
 
+// A box of the toolkit's standing modal; a name field being typed into, also modal, is none:
+// a close then keeps the name and goes on.
+static bool isABoxOpen()
+{
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    for (int i = modal.getNumModalComponents(); --i >= 0;)
+        if (dynamic_cast<juce::AlertWindow*> (modal.getModalComponent (i)) != nullptr)
+            return true;
+    return false;
+}
+
 void HoldingWindowComponent::confirmClose (std::function<void()> close)
 {
     // The window manager sends its close again while the question stands (each press on the
-    // frame's button, a session ending): the one question answers them all.
-    if (closeQuestionOpen)
+    // frame's button, a session ending): the one question answers them all. While another box
+    // stands (the send's own question, a refusal) a close is dropped too: a question stacked
+    // over it would leave two modal boxes on the window.
+    if (closeQuestionOpen || isABoxOpen())
         return;
 
     if (librarianPage != nullptr)

@@ -167,3 +167,40 @@ TEST (StandaloneClosing, AsksFirstWhileABankABulkRestoreOrAFirmwareUploadGoesOut
         window.reset();
     }
 }
+
+// A close while another box stands (the send's own question, a refusal) asks nothing: a
+// question stacked over that box would leave two modal boxes on the window. Once it has gone,
+// a close asks again.
+TEST (StandaloneClosing, ACloseWhileAnotherBoxStandsAsksNothing)
+{
+    LinkHarness h;
+    auto window = std::make_unique<HoldingWindowComponent> (*h.processor);
+    RecordingAlerts* alerts = nullptr;
+    ScriptedDialogs* dialogs = nullptr;
+    scriptSeams (*window, alerts, dialogs);
+    h.connect();
+    h.link.sendRate = 3125;
+    auto& page = *window->getLibrarianPage();
+    page.loadFactoryBank (1);
+    page.bankButton.triggerClick();
+    page.sendButton.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    h.runFor (2000);
+    ASSERT_TRUE (h.link.isSendingTransfer());
+
+    int closed = 0;
+    alerts->answer = false;
+    alerts->asked.clear();
+    {
+        juce::AlertWindow otherBox ("Error", "Sorry", juce::MessageBoxIconType::WarningIcon);
+        otherBox.enterModalState (false);
+        window->confirmClose ([&closed] { ++closed; });
+        EXPECT_TRUE (alerts->asked.empty()) << "asked over another box: " << alerts->asked[0];
+        otherBox.exitModalState (0);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+    window->confirmClose ([&closed] { ++closed; });
+    EXPECT_EQ (alerts->asked.size(), 1u);
+    EXPECT_EQ (closed, 0);
+    window.reset();
+}

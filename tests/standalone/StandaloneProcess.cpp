@@ -133,6 +133,9 @@ std::string windowTitle (Display* display, Window w)
     return title;
 }
 
+// A frame may hold the window one level down, or inside a holder of its own.
+constexpr int framesDepth = 2;
+
 bool isViewable (Display* display, Window w)
 {
     XWindowAttributes a {};
@@ -285,6 +288,18 @@ void StandaloneProcess::pressKey (unsigned long keysym, bool shift)
     pause (50);
 }
 
+void StandaloneProcess::pressKeyWithAlt (unsigned long keysym)
+{
+    const auto code = XKeysymToKeycode (display, (KeySym) keysym);
+    const auto altCode = XKeysymToKeycode (display, XK_Alt_L);
+    XTestFakeKeyEvent (display, altCode, True, CurrentTime);
+    XTestFakeKeyEvent (display, code, True, CurrentTime);
+    XTestFakeKeyEvent (display, code, False, CurrentTime);
+    XTestFakeKeyEvent (display, altCode, False, CurrentTime);
+    XFlush (display);
+    pause (50);
+}
+
 void StandaloneProcess::type (const std::string& text)
 {
     for (char c : text)
@@ -331,6 +346,23 @@ void StandaloneProcess::askMainWindowToClose()
     e.xclient.data.l[0] = (long) XInternAtom (display, "WM_DELETE_WINDOW", False);
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent (display, window, False, NoEventMask, &e);
+    XFlush (display);
+}
+
+void StandaloneProcess::askWindowManagerToClose (const std::string& title)
+{
+    const auto window = (Window) findWindow (title);
+    if (window == 0)
+        return;
+    const VanishedWindowsTolerated tolerated (display);
+    XEvent e {};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom (display, "_NET_CLOSE_WINDOW", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = CurrentTime;
+    e.xclient.data.l[1] = 2; // from a pager or a tool, as a command line's close is
+    XSendEvent (display, DefaultRootWindow (display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
     XFlush (display);
 }
 
@@ -398,20 +430,29 @@ bool StandaloneProcess::waitUntil (int timeoutMs, const std::function<bool()>& c
 
 // The top-level windows are the root's children: without a window manager nothing reparents
 // them, and the toolkit's menus and boxes (override-redirect, so never managed) are there too.
+// A window manager puts each window it manages into a frame of its own, a root child in the
+// same stacking order: the window is found inside it.
 namespace
 {
 template <typename Visit>
-void forEachTopLevel (Display* display, Visit&& visit)
+bool forEachWindowWithin (Display* display, Window w, int depth, Visit& visit)
 {
-    Window root = DefaultRootWindow (display), parent = 0, *children = nullptr;
+    Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
-    if (XQueryTree (display, root, &root, &parent, &children, &count) == 0)
-        return;
-    for (unsigned int i = 0; i < count; ++i)
-        if (! visit (children[i]))
-            break;
+    if (XQueryTree (display, w, &root, &parent, &children, &count) == 0)
+        return true;
+    bool more = true;
+    for (unsigned int i = 0; i < count && more; ++i)
+        more = visit (children[i]) && (depth <= 0 || forEachWindowWithin (display, children[i], depth - 1, visit));
     if (children != nullptr)
         XFree (children);
+    return more;
+}
+
+template <typename Visit>
+void forEachTopLevel (Display* display, Visit&& visit)
+{
+    forEachWindowWithin (display, DefaultRootWindow (display), framesDepth, visit);
 }
 } // namespace
 
@@ -449,6 +490,8 @@ std::string StandaloneProcess::windowsOnScreen()
         if (! isViewable (display, w))
             return true;
         const auto owner = windowPid (display, w, pidAtom);
+        if (owner < 0 && windowTitle (display, w).empty()) // a window manager's frame
+            return true;
         list += "\n  \"" + windowTitle (display, w) + "\" (pid " + std::to_string (owner)
                 + (owner == (long) pid ? ", the Standalone under test)" : ")");
         return true;

@@ -62,6 +62,8 @@ public:
     // keysym: an X key symbol (a Latin-1 character's code, or XK_Return and the like).
     void pressKey (unsigned long keysym, bool shift = false);
     void type (const std::string& text);
+    // The key with Alt held, as a window manager's shortcuts are typed (Alt+F4).
+    void pressKeyWithAlt (unsigned long keysym);
     static constexpr unsigned long returnKey = 0xff0d, escapeKey = 0xff1b;
 
     // What a window manager does for a window that shows: hands it the keyboard. False when
@@ -72,6 +74,9 @@ public:
     // What a window manager sends when the user closes the window from its frame, or when the
     // session asks it to go.
     void askMainWindowToClose();
+    // What a command-line tool or a pager asks of a running window manager: close that window
+    // (the manager passes it on as its own close).
+    void askWindowManagerToClose (const std::string& title);
 
     void signal (int signalNumber);
     bool isRunning();
