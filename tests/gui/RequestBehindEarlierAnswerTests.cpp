@@ -42,31 +42,78 @@ protected:
                                                                  "Still receiving the reply to the last request" };
 };
 
-TEST_F (RequestBehindEarlierAnswerTest, APresetChosenWhileTheRestOfALostBankComesInSaysWhyAndGoesOnceItIsIn)
+// Each click of the Edit page that asks the synth for its patch, while the rest of a lost bank
+// still comes in: refused with the reason, nothing sent, nothing changed; once the rest is in,
+// the same click goes and the panel gets the synth's patch within seconds.
+TEST_F (RequestBehindEarlierAnswerTest, AClickWhileTheRestOfALostBankComesInSaysWhyAndGoesOnceItIsIn)
 {
-    const auto program2 = h.sim.presetRam (1);
-    ASSERT_FALSE (sameBytes (h.editBuffer(), program2)) << "the test would show nothing";
+    struct Row
+    {
+        const char* what;
+        juce::Button& button;
+        // Just before the click that goes: the patch the panel is then to get.
+        std::function<Bytes()> synthPatch;
+    };
+    const Row rows[] = {
+        { "PRESET 2", presetButton (2), [this] { return h.sim.presetRam (1); } },
+        { "Request", edit->getRequestButton(), [this]
+          {
+              // Changed on the synth, so the panel has something to take.
+              const auto changed = freshPatch ("Changed on synth", 71);
+              EXPECT_TRUE (h.sim.setCurrentPatch (changed));
+              return changed;
+          } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        loseABankMidAnswer();
+
+        showTab (editTab);
+        const auto panelPatch = h.editBuffer();
+        const auto lights = presetButton (2).getToggleState();
+        const auto programChanges = h.sim.receivedProgramChanges().size();
+        const auto patchRequests = h.sentSysExWithCommand (20).size();
+        alerts->shown.clear();
+        click (row.button);
+        EXPECT_EQ (alerts->shown, std::vector { stillReceiving }) << "the click waits unseen";
+        run (2000);
+        EXPECT_EQ (presetButton (2).getToggleState(), lights) << "a PRESET lit for a program the panel does not get";
+        EXPECT_EQ (h.sim.receivedProgramChanges().size(), programChanges) << "the synth changed program";
+        EXPECT_EQ (h.sentSysExWithCommand (20).size(), patchRequests) << "the synth was asked";
+        EXPECT_TRUE (sameBytes (h.editBuffer(), panelPatch));
+
+        // The rest in, the line is free: the same click goes.
+        ASSERT_TRUE (runUntil ([&] { return h.link.refusalText (true).isEmpty(); }, 120000)) << h.link.refusalText (true);
+        const auto synthPatch = row.synthPatch();
+        ASSERT_FALSE (sameBytes (h.editBuffer(), synthPatch)) << "the row would show nothing";
+        alerts->shown.clear();
+        click (row.button);
+        EXPECT_TRUE (alerts->shown.empty()) << alerts->shown[0].second;
+        EXPECT_TRUE (runUntil ([&] { return h.editBuffer() == synthPatch; }, 5000)) << recentStatus (0);
+        EXPECT_EQ (h.sim.currentProgram(), 1);
+        EXPECT_TRUE (presetButton (2).getToggleState());
+        EXPECT_EQ (librarian->statusLine.getText(), lostBank) << "the rest was taken into the slots";
+    }
+}
+
+// The return cable pulled while the rest still comes in: what was gathered never completes, and
+// must not hold the link for good. Once the input has been quiet for the reply wait, a click goes
+// out and, unanswered, says so.
+TEST_F (RequestBehindEarlierAnswerTest, ARestCutOffMidWayHoldsNothingOnceTheInputIsQuiet)
+{
     loseABankMidAnswer();
+    h.cutReturnCable();
+    run (MIDIProcessor::replyTimeoutMs + 1000);
 
     showTab (editTab);
-    const auto panelPatch = h.editBuffer();
-    const auto programChanges = h.sim.receivedProgramChanges().size();
+    const auto patchRequests = h.sentSysExWithCommand (20).size();
+    h.statusHistory[0].clear();
     alerts->shown.clear();
-    click (presetButton (2));
-    EXPECT_EQ (alerts->shown, std::vector { stillReceiving }) << "the click waits unseen";
-    EXPECT_FALSE (presetButton (2).getToggleState()) << "PRESET 2 lit for a program the panel does not get";
-    run (2000);
-    EXPECT_EQ (h.sim.receivedProgramChanges().size(), programChanges) << "the synth changed program";
-    EXPECT_TRUE (sameBytes (h.editBuffer(), panelPatch));
-
-    // The rest of the bank in, the line is free: the same click goes, and the panel gets the
-    // program's patch within seconds.
-    ASSERT_TRUE (runUntil ([&] { return h.link.refusalText (true).isEmpty(); }, 120000)) << h.link.refusalText (true);
-    alerts->shown.clear();
-    click (presetButton (2));
+    click (edit->getRequestButton());
     EXPECT_TRUE (alerts->shown.empty()) << alerts->shown[0].second;
-    EXPECT_TRUE (runUntil ([&] { return h.editBuffer() == program2; }, 5000)) << recentStatus (0);
-    EXPECT_EQ (h.sim.currentProgram(), 1);
-    EXPECT_TRUE (presetButton (2).getToggleState());
-    EXPECT_EQ (librarian->statusLine.getText(), lostBank) << "the rest was taken into the slots";
+    EXPECT_TRUE (runUntil ([&] { return h.statusHistory[0].contains ("No answer from the synthesizer: patch not taken"); }, 6000))
+        << recentStatus (0);
+    EXPECT_EQ (h.sentSysExWithCommand (20).size(), patchRequests + 1) << "the request did not go out";
 }
