@@ -125,7 +125,7 @@ juce::String MIDIProcessor::refusalText (bool expectsReply) const
     state.outputOpen = outputOpened.load();
     state.inputOpen = inputOpened.load();
     state.requestPending = isRequestPending();
-    state.awaitingReply = longReplyAwaited.load();
+    state.awaitingReply = longReplyAwaited.load() || longReplyArriving.load();
     state.sending = isSynthBusySending();
     return RequestRefusal::textFor (state, expectsReply);
 }
@@ -282,6 +282,11 @@ int MIDIProcessor::servicePass()
     // buffer never got.
     if (awaited.takeLostEditBufferAnswer())
         playingPatchUnknown.store (true);
+
+    // A long transfer still coming in holds the cable however its request ended; one whose
+    // packets stopped (the cable pulled mid-way) holds nothing.
+    longReplyArriving.store (receiver.getFillSize() > 0 && AwaitedReplies::isLongReply (receiver.getGatheringCommand())
+                             && clock.nowMs() - lastSynthInputTime < replyTimeoutMs);
 
     if (isEditorOpen())
     {
@@ -675,6 +680,7 @@ void MIDIProcessor::resetProtocolState()
     awaited.clear();
     requestsSent = 0;
     publishAwaited();
+    longReplyArriving = false;
     pendingEdits.clear();
     playingPatchUnknown = false;
     sessionSeenByWorker = 0;

@@ -213,6 +213,10 @@ protected:
     // Requests sent so far, each awaited request numbered by it (worker only).
     uint64_t requestsSent = 0;
     std::atomic<bool> longReplyAwaited { false };
+    // The synthesizer is still sending a long answer, awaited or not (the rest of one whose
+    // request lapsed): whatever it is asked now, it answers only after that (worker; read by
+    // the pages' refusals).
+    std::atomic<bool> longReplyArriving { false };
     std::atomic<bool> statusAwaited { false };
     std::atomic<bool> librarianReplyAwaited { false };
     std::atomic<bool> editBufferReplyAwaited { false };

@@ -11,7 +11,7 @@ namespace RequestRefusal
         bool outputOpen = false;
         bool inputOpen = false;     // without one, no answer can come
         bool requestPending = false;
-        bool awaitingReply = false; // a long reply (a bank, a backup) to an earlier request is still coming
+        bool awaitingReply = false; // a long reply (a bank, a backup) to an earlier request is still coming, awaited or not
         bool sending = false;       // a paced transfer is still going out
     };
 

@@ -55,9 +55,11 @@ size_t deliveriesOf (const LinkHarness& l, DeliveryKind kind)
 
 // The synth goes on sending an answer after the plug-in stops listening (the input deselected
 // on the Settings page, or the instance replaced by a reset), so the rest of it reaches the
-// input once it listens again. The user, seeing nothing arrive, asks again. The synth answers
-// in turn: first the rest of the earlier answer, then the whole new one. The rest never takes
-// the new request's place; the new answer lands in the slots.
+// input once it listens again. The page refuses a new request while that rest comes in, but
+// one asked just before the rest shows (the input chosen again right after the click) goes
+// out all the same. The synth answers in turn: first the rest of the earlier answer, then the
+// whole new one. The rest never takes the new request's place; the new answer lands in the
+// slots.
 TEST (LibrarianAnswers, TheAnswerToTheLatestRequestLandsAndTheRestOfAnEarlierOneNeverTakesItsPlace)
 {
     struct Case
@@ -100,7 +102,7 @@ TEST (LibrarianAnswers, TheAnswerToTheLatestRequestLandsAndTheRestOfAnEarlierOne
         ASSERT_TRUE (l.link.inputOpened.load());
         l.runFor (c.againAt - c.onAt);
 
-        ASSERT_EQ (l.link.refusalText (true), "");
+        ASSERT_EQ (l.link.refusalText (true), "Still receiving the reply to the last request");
         l.view.deliveries.clear();
         ASSERT_TRUE (askForBank (l, c.kind, c.bank));
         const bool landed = runUntil (l, [&] { return deliveriesOf (l, c.delivered) > 0; }, 240000);

@@ -70,6 +70,15 @@ public:
         ports.setOutputSink (deviceName, [this] (const juce::MidiMessage& m) { carry (m); });
     }
 
+    // The return cable pulled: what was still on its way, a reply cut off mid-way included,
+    // never arrives, and nothing answered later comes back.
+    void cutReturnCable()
+    {
+        answersReturn = false;
+        onCable.clear();
+        waiting.clear();
+    }
+
     // The first second's tick: device scan, auto-connect and the first status request, which
     // is then run and answered.
     void connect()
