@@ -53,13 +53,18 @@ struct LineLog
     bool showing (const juce::String& lead) const { return ! said.empty() && said.back().text.startsWith (lead); }
     bool saying (const juce::String& text) const { return ! said.empty() && said.back().text == text; }
 
-    // What the line said, without the running count of each packet.
+    // What the line said, with the first of each run of packet counts only.
     std::string story() const
     {
         juce::StringArray texts;
+        bool counting = false;
         for (const auto& s : said)
-            if (! s.text.startsWith ("Received SysEx...") || texts.isEmpty() || ! texts[texts.size() - 1].startsWith ("Received SysEx..."))
+        {
+            const bool count = s.text.startsWith ("Received SysEx...");
+            if (! (count && counting))
                 texts.add (juce::String (s.at) + " " + s.text);
+            counting = count;
+        }
         return texts.joinIntoString (" | ").toStdString();
     }
 };
