@@ -7,8 +7,6 @@
 #include <functional>
 #include <string>
 
-using Bytes = std::vector<uint8_t>;
-
 namespace
 {
 constexpr uint32_t cableRate = 3125;
