@@ -24,6 +24,7 @@ struct ReplyRoute
     int slot = -1;              // librarian: the row a single item goes to; -1 for its current row or a bank
     uint32_t editorSession = 0; // the editor whose page asked
     uint32_t replaceCount = 0;  // edit buffer: how often it had been replaced whole when asked
+    bool userAsked = false;     // a page or the host asked, not the link on its own
 };
 
 // One request that went out and waits for its answer.

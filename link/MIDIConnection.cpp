@@ -371,11 +371,13 @@ void MIDIConnection::resetConnectionState()
     statusHold = {};
 }
 
-void MIDIConnection::setStatusText (const char* text, int line) { storeStatusText (text, line, false); }
+void MIDIConnection::setStatusText (const char* text, int line) { storeStatusText (text, line, TextKind::routine); }
 
-void MIDIConnection::setFailureText (const char* text, int line) { storeStatusText (text, line, true); }
+void MIDIConnection::setFailureText (const char* text, int line) { storeStatusText (text, line, TextKind::failure); }
 
-void MIDIConnection::storeStatusText (const char* text, int line, bool failure)
+void MIDIConnection::setOutcomeText (const char* text, int line) { storeStatusText (text, line, TextKind::outcome); }
+
+void MIDIConnection::storeStatusText (const char* text, int line, TextKind kind)
 {
     if (line < 0 || line > 3 || text == nullptr)
         return;
@@ -391,13 +393,17 @@ void MIDIConnection::storeStatusText (const char* text, int line, bool failure)
 
     const auto now = clock.nowMs();
     const juce::SpinLock::ScopedLockType sl (statusLock);
-    // A failure replaces whatever the line shows; anything else waits for a held one to go.
-    if (! failure && statusHold.keeps (line, now))
+    // A failure replaces whatever the line shows, and so does the outcome of the user's request:
+    // the click came after the request that failed, and the line must not tell that failure
+    // as its outcome. Routine texts wait for a held failure to go.
+    if (kind == TextKind::routine && statusHold.keeps (line, now))
         return;
     statusLines[(size_t) line] = copy;
     statusLineShown[(size_t) line] = false;
-    if (failure)
+    if (kind == TextKind::failure)
         statusHold.hold (line, now);
+    else if (kind == TextKind::outcome)
+        statusHold.release (line);
 }
 
 void MIDIConnection::noteUserAction() noexcept

@@ -81,6 +81,9 @@ public:
     void setStatusText (const char* text, int line);
     // A failure the user must be able to read: stored, and held on its line (StatusTextHold).
     void setFailureText (const char* text, int line);
+    // How a request of the user's ended (its answer taken, refused or damaged): it replaces a
+    // failure held on its line, which can only be an earlier request's, and holds nothing.
+    void setOutcomeText (const char* text, int line);
     // The user started a request or a send: a failure held for long enough may now go.
     void noteUserAction() noexcept;
     // Returns the line's text when it has not been shown yet and marks it shown. A held
@@ -154,7 +157,8 @@ private:
     const bool pacedSendingThreads;
     juce::CriticalSection synthFifoWriteLock;
 
-    void storeStatusText (const char* text, int line, bool failure);
+    enum class TextKind { routine, outcome, failure };
+    void storeStatusText (const char* text, int line, TextKind kind);
 
     mutable juce::SpinLock statusLock;
     std::array<std::array<char, 64>, 4> statusLines {};

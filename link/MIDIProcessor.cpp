@@ -86,7 +86,7 @@ bool MIDIProcessor::queueRequest (RequestKind kind, const uint8_t* payload, int 
     // Pages and the host post here; what the link asks on its own goes straight to postRequest.
     if (kind != RequestKind::refreshPanel)
         noteUserAction();
-    return postRequest ((int) kind, payload, length, RequestSlot::Replace::whenNoEditor, destination, librarianSlot);
+    return postRequest ((int) kind, payload, length, RequestSlot::Replace::whenNoEditor, destination, librarianSlot, true);
 }
 
 ReplyDestination MIDIProcessor::defaultDestinationFor (RequestKind kind) noexcept
@@ -179,7 +179,7 @@ void MIDIProcessor::storePatchInCurrentPreset (const uint8_t* patch)
 }
 
 bool MIDIProcessor::postRequest (int kind, const uint8_t* payload, int length, RequestSlot::Replace rule,
-                                 ReplyDestination destination, int librarianSlot)
+                                 ReplyDestination destination, int librarianSlot, bool userAsked)
 {
     if (payload == nullptr || length < 0)
         length = 0;
@@ -228,6 +228,7 @@ bool MIDIProcessor::postRequest (int kind, const uint8_t* payload, int length, R
     route.slot = librarianSlot;
     route.editorSession = editorSession.load();
     route.replaceCount = getPluginSettings().getEditBufferReplaceCount();
+    route.userAsked = userAsked;
 
     if (! RequestSlot::isSlotKind (kind) || ! RequestSlot::payloadAcceptable (kind, payload, (size_t) length))
         return false;

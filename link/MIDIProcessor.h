@@ -173,7 +173,9 @@ public:
     std::atomic<bool> playingPatchUnknown { false };
 
 protected:
-    bool postRequest (int kind, const uint8_t* payload, int length, RequestSlot::Replace rule, ReplyDestination destination, int librarianSlot = -1);
+    // `userAsked`: a page or the host posts it, not the link on its own.
+    bool postRequest (int kind, const uint8_t* payload, int length, RequestSlot::Replace rule, ReplyDestination destination,
+                      int librarianSlot = -1, bool userAsked = false);
     void runRequest (const RequestSlot::Taken& taken);
     // Sends a command whose answer is awaited and records where the answer goes. False when
     // refused as busy.

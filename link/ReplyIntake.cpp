@@ -54,12 +54,17 @@ void ReplyIntake::takeIn (uint8_t command, std::vector<uint8_t>& transfer, uint6
 
     // What went wrong with an answer to the user's own request stays on the line until it has
     // been read. The link's own polls and screenshots, and the rest of an answer that nothing
-    // awaits any more, pass like any routine text.
+    // awaits any more, pass like any routine text. Whatever became of a request the user made
+    // takes the place of a failure held from an earlier one; the link's own asking again after
+    // a lost answer does not sweep that loss off the line.
     const bool usersAnswer = asked && asked->route.destination != ReplyDestination::statusCheck;
-    auto say = [this, usersAnswer] (const juce::String& text, bool failed)
+    const bool userAsked = usersAnswer && asked->route.userAsked;
+    auto say = [this, usersAnswer, userAsked] (const juce::String& text, bool failed)
     {
         if (failed && usersAnswer)
             link.setFailureText (text.toRawUTF8(), 0);
+        else if (userAsked)
+            link.setOutcomeText (text.toRawUTF8(), 0);
         else
             link.setStatusText (text, 0);
     };

@@ -14,6 +14,12 @@ void StatusTextHold::userActed() noexcept
         actedSince = true;
 }
 
+void StatusTextHold::release (int line) noexcept
+{
+    if (line == heldLine)
+        *this = {};
+}
+
 bool StatusTextHold::keeps (int line, uint32_t now) const noexcept
 {
     if (line != heldLine || heldLine < 0)

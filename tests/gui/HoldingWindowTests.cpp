@@ -121,25 +121,90 @@ TEST_F (EditorTest, TrafficLinesAndLightsCountDownOnTheTimer)
     EXPECT_TRUE (lit (w.getLed (0)));
 }
 
-// A failure held on a traffic line is drawn whole in the line's width at every window size; the
-// line keeps the link's text as it is.
+namespace
+{
+// Paints as the screen would and notes each glyph drawn, with its font and place.
+class GlyphRecorder final : public juce::LowLevelGraphicsSoftwareRenderer
+{
+public:
+    explicit GlyphRecorder (const juce::Image& image) : juce::LowLevelGraphicsSoftwareRenderer (image) {}
+
+    struct Glyph
+    {
+        int number;
+        float x;
+        juce::Font font;
+    };
+    std::vector<Glyph> drawn;
+
+    void drawGlyph (int glyphNumber, const juce::AffineTransform& t) override
+    {
+        drawn.push_back ({ glyphNumber, t.getTranslationX(), getFont() });
+        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyphNumber, t);
+    }
+};
+
+// The glyphs a text is drawn with, spaces left out as the painter leaves them out.
+std::vector<int> inkGlyphsOf (const juce::Font& font, const juce::String& text)
+{
+    juce::Array<int> glyphs;
+    juce::Array<float> offsets;
+    font.getGlyphPositions (text, glyphs, offsets);
+    std::vector<int> ink;
+    auto c = text.getCharPointer();
+    for (int i = 0; i < glyphs.size() && ! c.isEmpty(); ++i, ++c)
+        if (! juce::CharacterFunctions::isWhitespace (*c))
+            ink.push_back (glyphs[i]);
+    return ink;
+}
+} // namespace
+
+// A failure held on a traffic line is drawn whole in the line's width at every window size, as
+// the label paints it: the text chosen for the line (it or its short form), every glyph of it,
+// inside the line; the line keeps the link's text as it is.
 TEST_F (EditorTest, AHeldFailureIsDrawnWholeOnItsLineAtEveryWindowSize)
 {
-    const juce::String failure ("No answer from the synthesizer: patch not taken");
+    const juce::String failures[] = {
+        "No answer from the synthesizer: patch not taken",
+        "Received patch not stored: another preset was chosen meanwhile",
+        "Incorrect sysex length: 3145731 Expected: 3145732",
+    };
     for (int guiSize = 1; guiSize <= 7; ++guiSize)
     {
-        SCOPED_TRACE ("size " + std::to_string (guiSize));
         settings().setInt (SettingId::pluginGUIsize, guiSize);
         auto& w = open();
-        link().setFailureText (failure.toRawUTF8(), 0);
-        harness.tick();
+        for (const auto& failure : failures)
+        {
+            SCOPED_TRACE ("size " + std::to_string (guiSize) + ": " + failure.toStdString());
+            link().setFailureText (failure.toRawUTF8(), 0);
+            harness.tick();
 
-        auto& line = w.getTrafficLabel (0);
-        EXPECT_EQ (line.getText(), "KELVO INPUT: " + failure);
-        auto* look = dynamic_cast<TrafficLineLook*> (&line.getLookAndFeel());
-        ASSERT_NE (look, nullptr) << "the line draws with the window's look";
-        const auto drawn = look->choiceFor (line);
-        EXPECT_TRUE (drawn.fits) << "drawn as \"" << drawn.text << "\" in " << line.getWidth() << " pixels";
+            auto& line = w.getTrafficLabel (0);
+            EXPECT_EQ (line.getText(), "KELVO INPUT: " + failure);
+            auto* look = dynamic_cast<TrafficLineLook*> (&line.getLookAndFeel());
+            ASSERT_NE (look, nullptr) << "the line draws with the window's look";
+            const auto chosen = look->choiceFor (line);
+            EXPECT_TRUE (chosen.fits) << "chosen as \"" << chosen.text << "\" in " << line.getWidth() << " pixels";
+
+            GlyphRecorder painter (juce::Image (juce::Image::ARGB, line.getWidth(), line.getHeight(), true));
+            {
+                juce::Graphics g (painter);
+                line.paintEntireComponent (g, true);
+            }
+            const auto area = look->getLabelBorderSize (line).subtractedFrom (line.getLocalBounds()).toFloat();
+            std::vector<int> drawn;
+            for (const auto& glyph : painter.drawn)
+                drawn.push_back (glyph.number);
+            EXPECT_EQ (drawn, inkGlyphsOf (line.getFont(), chosen.text)) << "not drawn whole as \"" << chosen.text << "\"";
+            if (painter.drawn.empty())
+                continue;
+            const auto& first = painter.drawn.front();
+            const auto& last = painter.drawn.back();
+            const auto lastChar = chosen.text.trimEnd().getLastCharacter();
+            EXPECT_GE (first.x, area.getX() - 0.5f);
+            EXPECT_LE (last.x + last.font.getStringWidthFloat (juce::String::charToString (lastChar)), area.getRight() + 0.5f)
+                << "drawn past the line's end in " << line.getWidth() << " pixels";
+        }
         window.reset();
     }
 }
