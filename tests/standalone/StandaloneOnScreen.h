@@ -314,8 +314,9 @@ protected:
         ASSERT_TRUE (file.save());
     }
 
-    // Preset 1's name as the settings file holds it, or why it can't be read.
-    juce::String savedFirstPresetName() const
+    // What `read` finds in the plug-in's state as the settings file holds it, or why it can't
+    // be read.
+    juce::String fromSavedState (const std::function<juce::String (const PluginSettings&)>& read) const
     {
         const auto file = settingsFile();
         auto doc = juce::parseXML (file);
@@ -333,9 +334,15 @@ protected:
                 return "(state not readable)";
             PluginSettings store;
             store.loadFromXml (*xml);
-            return store.getPresetName (0).trimEnd();
+            return read (store);
         }
         return "(no state in the settings file)";
+    }
+
+    // Preset 1's name as the settings file holds it, or why it can't be read.
+    juce::String savedFirstPresetName() const
+    {
+        return fromSavedState ([] (const PluginSettings& store) { return store.getPresetName (0).trimEnd(); });
     }
 
     // Preset 1's name once the settings file holds it, or what it held at the deadline.

@@ -2,6 +2,7 @@
 // nothing it leaves holds the synth, and the new one's requests go out at once.
 #include "StandaloneOnScreen.h"
 
+#include "MIDIComms.h"
 #include "PanelControl.h"
 
 #include <csignal>
@@ -50,36 +51,92 @@ protected:
             ASSERT_TRUE (app.waitUntilNoWindowTitled ("menu")) << app.windowsOnScreen();
         }
     }
+
+    // OK, and "Reset to default state" chosen from the Options menu by its keys, all taken by
+    // the Standalone in one go: the menu's choice is handled before the OK's, so the reset asks
+    // before the bank has started (its question names no transfer), and the bank starts while
+    // that question is open, the reset coming a moment after its first packet is handed over.
+    void okWithTheResetChosen (StandaloneProcess& app)
+    {
+        app.signal (SIGSTOP);
+        app.pressKey (StandaloneProcess::returnKey);
+        // What follows goes to the main window, which hands a key to the menu it has open.
+        app.focusWindowTitled ("KelvoEditPlugin");
+        app.movePointer (optionsButton (app.mainWindowBounds()));
+        // The button stays down until the menu has gone: the menu opens under the pointer, and
+        // a release it saw first would choose the item there (on a loaded machine it once did).
+        app.pressButton();
+        app.pressKey (upKey); // from no item to the last one
+        app.pressKey (StandaloneProcess::returnKey);
+        app.signal (SIGCONT);
+        const bool menuGone = app.waitUntilNoWindowTitled ("menu");
+        app.releaseButton();
+        ASSERT_TRUE (menuGone) << "the menu stayed open; " << app.windowsOnScreen();
+    }
+
+    // The slowest rate chosen as a user does, on the Settings page; the settings file holds it
+    // once the plug-in has taken it.
+    void slowestSendRateOnThePage (StandaloneProcess& app)
+    {
+        clickInEditor (app, map.tab (1));
+        clickInEditor (app, map.centreOf (map.get().getSettingsPage()->getSendRateCombo()));
+        ASSERT_TRUE (shows (app, "menu")) << "the send rate's list did not open";
+        // From the rate shown, the default third, to the seventh and slowest.
+        for (int i = 0; i < 4; ++i)
+            app.pressKey (downKey);
+        app.pressKey (StandaloneProcess::returnKey);
+        ASSERT_TRUE (app.waitUntilNoWindowTitled ("menu")) << app.windowsOnScreen();
+        const auto savedRate = [this]
+        {
+            return fromSavedState ([] (const PluginSettings& store) { return juce::String (store.getInt (SettingId::MIDIsendRate)); });
+        };
+        ASSERT_TRUE (StandaloneProcess::waitUntil (StandaloneProcess::slowMs, [&] { return savedRate() == "7"; }))
+            << "the settings file holds send rate " << savedRate();
+    }
+
+    static constexpr unsigned long upKey = 0xff52, downKey = 0xff54;
 };
 } // namespace
 
 // The bank goes out at the slowest rate (well over a minute); the reset is asked for as it
-// starts (OK and the menu taken together) or once it is under way. Then PRESET 2 on the new editor: no
-// refusal, and the button lights once the synth's answer has loaded.
+// starts (OK and the menu taken together), before it starts (OK and the menu's choice taken
+// together) or once it is under way. Then PRESET 2 on the new editor: no refusal, and the
+// button lights once the synth's answer has loaded.
 TEST_F (ResetOnScreen, AResetEarlyInABankSendLeavesTheSynthToTheNewPlugin)
 {
-    struct Case { const char* when; bool menuWithTheOk; };
+    enum class Moment { menuPressedWithTheOk, resetChosenWithTheOk, underWay };
+    struct Case { const char* when; Moment moment; };
     const Case cases[] = {
-        { "the menu pressed with the send's OK", true },
-        { "the bank under way", false },
+        { "the menu pressed with the send's OK", Moment::menuPressedWithTheOk },
+        { "the reset chosen with the send's OK, the rate set on the Settings page", Moment::resetChosenWithTheOk },
+        { "the bank under way", Moment::underWay },
     };
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.when);
         home.dir.getChildFile (".config").deleteRecursively();
-        slowestSendRateOnDisk();
+        const bool onThePage = c.moment == Moment::resetChosenWithTheOk;
+        if (! onThePage)
+            slowestSendRateOnDisk();
         auto app = start();
+        if (onThePage)
+            slowestSendRateOnThePage (*app);
+        if (HasFatalFailure())
+            return;
         askToSendTheBank (*app);
         if (HasFatalFailure())
             return;
-        if (c.menuWithTheOk)
+        if (c.moment == Moment::menuPressedWithTheOk)
             okWithTheMenuPressed (*app);
+        else if (c.moment == Moment::resetChosenWithTheOk)
+            okWithTheResetChosen (*app);
         else
             ASSERT_TRUE (answerQuestion (*app, StandaloneProcess::returnKey));
         if (HasFatalFailure())
             return;
 
-        chooseFromMenu (*app, 12);
+        if (c.moment != Moment::resetChosenWithTheOk)
+            chooseFromMenu (*app, 12);
         if (HasFatalFailure())
             return;
         ASSERT_TRUE (shows (*app, "Please confirm")) << "the reset did not ask";
