@@ -12,6 +12,11 @@ juce::String shortForm (const juce::String& statusText)
         return "Length " + statusText.fromFirstOccurrenceOf (lengthLead, false, false).upToFirstOccurrenceOf (expectedLead, false, false)
              + ", not " + statusText.fromFirstOccurrenceOf (expectedLead, false, false);
 
+    // A transfer's progress keeps its figures, which are what the line is there to tell.
+    const juce::String progressLead ("Received SysEx... ");
+    if (statusText.startsWith (progressLead))
+        return "SysEx " + statusText.substring (progressLead.length());
+
     static const std::map<juce::String, juce::String> forms {
         { "No answer from the synthesizer: patch not taken", "No answer: patch not taken" },
         { "No answer from the synthesizer", "No answer came" },

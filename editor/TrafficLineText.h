@@ -5,7 +5,8 @@
 // How a traffic line draws its text (its prefix, such as "KELVO INPUT: ", and the link's status
 // text) in its width: as it is, at the line's font or a little smaller or narrower (TextFit);
 // where that is still too wide, the prefix and the status text's short form, which keeps the
-// text's numbers. A failure is then read whole at every window size, never cut off with "...".
+// text's numbers. A failure or a transfer's progress is then read whole at every window size,
+// never cut off with "...".
 namespace TrafficLineText
 {
 // The short form of a link's status text; the text itself when it has none.

@@ -67,5 +67,6 @@ TEST (TrafficLineText, ShortFormsKeepTheCountsAndLeaveOtherTextsAlone)
 {
     EXPECT_EQ (TrafficLineText::shortForm ("Incorrect sysex length: 2756 Expected: 4100"), "Length 2756, not 4100");
     EXPECT_EQ (TrafficLineText::shortForm ("No answer from the synthesizer: patch not taken"), "No answer: patch not taken");
+    EXPECT_EQ (TrafficLineText::shortForm ("Received SysEx... 609 bytes (10%)"), "SysEx 609 bytes (10%)");
     EXPECT_EQ (TrafficLineText::shortForm ("Received status"), "Received status");
 }

@@ -37,14 +37,11 @@ if [ -f tests/CMakeLists.txt ] && grep -q 'kelvo_thread_tests' tests/CMakeLists.
 fi
 
 # The main suite again, built by clang with AddressSanitizer and UndefinedBehaviorSanitizer:
-# a finding stops the test that met it, and a leak fails it when it exits.
-CC=clang CXX=clang++ cmake -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_ASAN=ON -DKELVO_BENCH=OFF
+# a finding stops the test that met it, and a leak fails it when it exits. The fuzzers are built
+# in the same tree, from the same objects, and their bounded runs (label "fuzz") go with it.
+fuzz=OFF
+if [ -d fuzz ] && [ -f fuzz/CMakeLists.txt ] && [ -s fuzz/CMakeLists.txt ]; then fuzz=ON; fi
+CC=clang CXX=clang++ cmake -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_ASAN=ON -DKELVO_FUZZ=$fuzz -DKELVO_BENCH=OFF
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     xvfb-run -a -s "-screen 0 1920x1200x24 -noreset" ctest --test-dir build-asan --output-on-failure -j"$jobs"
-
-if [ -d fuzz ] && [ -f fuzz/CMakeLists.txt ] && [ -s fuzz/CMakeLists.txt ]; then
-    CC=clang CXX=clang++ cmake -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_FUZZ=ON -DKELVO_BENCH=OFF -DKELVO_PLUGIN=OFF
-    cmake --build build-fuzz -j"$jobs" --target kelvo_fuzz
-    ctest --test-dir build-fuzz --output-on-failure -L fuzz
-fi
