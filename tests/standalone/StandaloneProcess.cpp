@@ -332,21 +332,35 @@ bool StandaloneProcess::hasKeyboardFocus (const std::string& title)
     return window != 0 && focus == window;
 }
 
+namespace
+{
+// A close request as a window manager or a tool sends it: to the window itself, or to the
+// root window for the manager to act on.
+void sendClientMessage (Display* display, Window window, const char* type, long first, long second, bool viaRoot)
+{
+    XEvent e {};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom (display, type, False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = first;
+    e.xclient.data.l[1] = second;
+    if (viaRoot)
+        XSendEvent (display, DefaultRootWindow (display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    else
+        XSendEvent (display, window, False, NoEventMask, &e);
+    XFlush (display);
+}
+} // namespace
+
 void StandaloneProcess::askMainWindowToClose()
 {
     const auto window = (Window) findWindow ("KelvoEditPlugin");
     if (window == 0)
         return;
     const VanishedWindowsTolerated tolerated (display);
-    XEvent e {};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = window;
-    e.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = (long) XInternAtom (display, "WM_DELETE_WINDOW", False);
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent (display, window, False, NoEventMask, &e);
-    XFlush (display);
+    sendClientMessage (display, window, "WM_PROTOCOLS", (long) XInternAtom (display, "WM_DELETE_WINDOW", False),
+                       CurrentTime, false);
 }
 
 void StandaloneProcess::askWindowManagerToClose (const std::string& title)
@@ -355,15 +369,8 @@ void StandaloneProcess::askWindowManagerToClose (const std::string& title)
     if (window == 0)
         return;
     const VanishedWindowsTolerated tolerated (display);
-    XEvent e {};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = window;
-    e.xclient.message_type = XInternAtom (display, "_NET_CLOSE_WINDOW", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = CurrentTime;
-    e.xclient.data.l[1] = 2; // from a pager or a tool, as a command line's close is
-    XSendEvent (display, DefaultRootWindow (display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XFlush (display);
+    // Source 2: from a pager or a tool, as a command line's close is.
+    sendClientMessage (display, window, "_NET_CLOSE_WINDOW", CurrentTime, 2, true);
 }
 
 void StandaloneProcess::signal (int signalNumber)
