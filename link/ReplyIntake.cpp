@@ -207,13 +207,14 @@ void ReplyIntake::checkStatus (const AwaitedReply* asked, const uint8_t* status)
     }
     else
     {
-        // Five sends in a row that left the synthesizer's patch and the edit buffer as they
-        // were did not go astray: the synthesizer stores them and plays another slot (a new
-        // instance starts at program 0 while it plays another). Sending again would only hold
-        // the cable and rewrite that slot every second for as long as the instance runs, so the
-        // check rests until either side changes; a patch the user sends or the link takes over
-        // starts the count afresh. The synthesizer's patch is not asked for: that could lose
-        // the user's edits.
+        // The first sends mend a lost or refused message. Five in a row after which the
+        // synthesizer's patch and the edit buffer are still as they were show that a sixth
+        // would change nothing either: typically the synthesizer stores them in a slot it does
+        // not play (a new instance starts at program 0 while it plays another). Sending on would
+        // only hold the cable and rewrite that slot every second for as long as the instance
+        // runs, so the check rests until either side changes; a patch the user sends or the
+        // link takes over starts the count afresh. The synthesizer's patch is not asked for:
+        // that could lose the user's edits.
         const MismatchSeen seen { synthCrc, link.currentEditBufferCrc() };
         if (link.statusResendCount >= 5)
         {
