@@ -475,6 +475,7 @@ void MIDIProcessor::sendChosenEditBuffer()
     {
         awaited.editBufferSentWhole();
         playingPatchUnknown.store (false);
+        statusResendCount = 0;
     }
 }
 

@@ -205,16 +205,28 @@ void ReplyIntake::checkStatus (const AwaitedReply* asked, const uint8_t* status)
         link.postRequest ((int) RequestKind::requestPatch, nullptr, 0, RequestSlot::Replace::never,
                           ReplyDestination::editBuffer);
     }
-    else if (link.statusResendCount >= 5)
-    {
-        link.statusResendCount = 0;
-    }
     else
     {
+        // The first sends mend a lost or refused message. Five in a row after which the
+        // synthesizer's patch and the edit buffer are still as they were show that a sixth
+        // would change nothing either: typically the synthesizer stores them in a slot it does
+        // not play (a new instance starts at program 0 while it plays another). Sending on would
+        // only hold the cable and rewrite that slot every second for as long as the instance
+        // runs, so the check rests until either side changes; a patch the user sends or the
+        // link takes over starts the count afresh. The synthesizer's patch is not asked for:
+        // that could lose the user's edits.
+        const MismatchSeen seen { synthCrc, link.currentEditBufferCrc() };
+        if (link.statusResendCount >= 5)
+        {
+            if (seen == lastResentOn)
+                return;
+            link.statusResendCount = 0;
+        }
         // Not through queueRequest: this is the link's own send, not the user's.
         link.postRequest ((int) RequestKind::sendEditBuffer, nullptr, 0, RequestSlot::Replace::whenNoEditor,
                           ReplyDestination::nowhere);
         ++link.statusResendCount;
+        lastResentOn = seen;
     }
 }
 

@@ -57,6 +57,15 @@ private:
 
     MIDIProcessor& link;
 
+    // The synthesizer's checksum and the edit buffer's when the status check last sent the
+    // edit buffer (worker).
+    struct MismatchSeen
+    {
+        uint32_t synthCrc = 0, editCrc = 0;
+        bool operator== (const MismatchSeen& o) const noexcept { return synthCrc == o.synthCrc && editCrc == o.editCrc; }
+    };
+    MismatchSeen lastResentOn;
+
     // Parsed replies for the timer, oldest first; a screenshot replaces the one before it.
     std::mutex deliveryLock;
     std::deque<Delivery> deliveries;

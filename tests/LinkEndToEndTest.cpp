@@ -348,7 +348,8 @@ TEST_F (LinkEndToEnd, StatusMismatchResendsTheEditBufferAtMostFiveTimesInARow)
         h.settle(); // runs it, parses the reply, runs a re-send if one was posted
         sends.push_back (h.sentSysExWithCommand (50).size() > before ? 1 : 0);
     }
-    EXPECT_EQ (sends, (std::vector<size_t> { 1, 1, 1, 1, 1, 0, 1 }));
+    // Five in a row that found the synth as before: the check rests while nothing changes.
+    EXPECT_EQ (sends, (std::vector<size_t> { 1, 1, 1, 1, 1, 0, 0 }));
 
     // With the editor closed the check does not run: a patch changed on the synth stays.
     h.link.detachEditor();
