@@ -114,46 +114,68 @@ TEST_F (ResetOnScreen, AResetEarlyInABankSendLeavesTheSynthToTheNewPlugin)
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.when);
-        home.dir.getChildFile (".config").deleteRecursively();
-        const bool onThePage = c.moment == Moment::resetChosenWithTheOk;
-        if (! onThePage)
-            slowestSendRateOnDisk();
-        auto app = start();
-        if (onThePage)
-            slowestSendRateOnThePage (*app);
-        if (HasFatalFailure())
-            return;
-        askToSendTheBank (*app);
-        if (HasFatalFailure())
-            return;
-        if (c.moment == Moment::menuPressedWithTheOk)
-            okWithTheMenuPressed (*app);
-        else if (c.moment == Moment::resetChosenWithTheOk)
-            okWithTheResetChosen (*app);
-        else
-            ASSERT_TRUE (answerQuestion (*app, StandaloneProcess::returnKey));
-        if (HasFatalFailure())
-            return;
-
-        if (c.moment != Moment::resetChosenWithTheOk)
-            chooseFromMenu (*app, 12);
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE (shows (*app, "Please confirm")) << "the reset did not ask";
-        ASSERT_TRUE (answerQuestion (*app, StandaloneProcess::returnKey));
-        ASSERT_TRUE (waitForEditorRunning (*app)) << "the new editor did not come up; " << app->windowsOnScreen();
-        clickInEditor (*app, map.tab (0));
-
-        const auto unlit = coloursAcross (*app, presetTwo());
-        clickInEditor (*app, map.centreOf (presetTwo()));
-        bool refused = false;
-        const bool lit = StandaloneProcess::waitUntil (StandaloneProcess::slowMs, [&]
+        // The keys sent with the OK choose the menu's last item; on a loaded machine the menu
+        // once lit the item under the pointer as it settled, and the audio settings opened
+        // instead. That try never reached the moment the row is about: it starts again.
+        for (int attempt = 1;; ++attempt)
         {
-            refused = app->hasWindowTitled ("Sorry");
-            return refused || coloursAcross (*app, presetTwo()) != unlit;
-        });
-        EXPECT_FALSE (refused) << "PRESET 2 was refused after the reset; " << app->windowsOnScreen();
-        EXPECT_TRUE (lit) << "PRESET 2 never lit; " << app->windowsOnScreen();
-        EXPECT_TRUE (app->isRunning()) << app->exitDescription();
+            home.dir.getChildFile (".config").deleteRecursively();
+            const bool onThePage = c.moment == Moment::resetChosenWithTheOk;
+            if (! onThePage)
+                slowestSendRateOnDisk();
+            auto app = start();
+            if (onThePage)
+                slowestSendRateOnThePage (*app);
+            if (HasFatalFailure())
+                return;
+            askToSendTheBank (*app);
+            if (HasFatalFailure())
+                return;
+            if (c.moment == Moment::menuPressedWithTheOk)
+                okWithTheMenuPressed (*app);
+            else if (c.moment == Moment::resetChosenWithTheOk)
+                okWithTheResetChosen (*app);
+            else
+                ASSERT_TRUE (answerQuestion (*app, StandaloneProcess::returnKey));
+            if (HasFatalFailure())
+                return;
+
+            if (c.moment != Moment::resetChosenWithTheOk)
+                chooseFromMenu (*app, 12);
+            if (HasFatalFailure())
+                return;
+            if (c.moment == Moment::resetChosenWithTheOk && attempt < 3
+                && ! app->hasWindowTitled ("Please confirm") && app->hasWindowTitled ("Audio/MIDI Settings"))
+                continue;
+            ASSERT_TRUE (shows (*app, "Please confirm")) << "the reset did not ask";
+            ASSERT_TRUE (answerQuestion (*app, StandaloneProcess::returnKey));
+            ASSERT_TRUE (waitForEditorRunning (*app)) << "the new editor did not come up; " << app->windowsOnScreen();
+            clickInEditor (*app, map.tab (0));
+
+            // The new plug-in sends its own patch to the synth in its first seconds (its status
+            // check finds the synth's differs), a fraction of a second each at the default rate:
+            // a click that lands in one is refused, as any click during a send is. A bank the
+            // old plug-in left standing would refuse every click for more than a minute.
+            const auto unlit = coloursAcross (*app, presetTwo());
+            bool refused = false, lit = false;
+            for (int click = 0; click < 3 && ! lit; ++click)
+            {
+                if (refused)
+                {
+                    ASSERT_TRUE (answer (*app, "Sorry", StandaloneProcess::returnKey));
+                }
+                clickInEditor (*app, map.centreOf (presetTwo()));
+                StandaloneProcess::waitUntil (StandaloneProcess::slowMs, [&]
+                {
+                    refused = app->hasWindowTitled ("Sorry");
+                    lit = ! refused && coloursAcross (*app, presetTwo()) != unlit;
+                    return refused || lit;
+                });
+            }
+            EXPECT_TRUE (lit) << (refused ? "PRESET 2 was refused three times after the reset; " : "PRESET 2 never lit; ")
+                              << app->windowsOnScreen();
+            EXPECT_TRUE (app->isRunning()) << app->exitDescription();
+            break;
+        }
     }
 }
