@@ -2,6 +2,8 @@
 // nothing it leaves holds the synth, and the new one's requests go out at once.
 #include "StandaloneOnScreen.h"
 
+#include <cstdio>
+
 #include "MIDIComms.h"
 #include "PanelControl.h"
 
@@ -114,9 +116,10 @@ TEST_F (ResetOnScreen, AResetEarlyInABankSendLeavesTheSynthToTheNewPlugin)
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.when);
-        // The keys sent with the OK choose the menu's last item; on a loaded machine the menu
-        // once lit the item under the pointer as it settled, and the audio settings opened
-        // instead. That try never reached the moment the row is about: it starts again.
+        // The keys sent with the OK choose the menu's last item; on a loaded machine the burst
+        // has gone astray (the menu lit the item under the pointer as it settled, or the OK
+        // missed the box) and the audio settings opened instead. That try never reached the
+        // moment the row is about: it starts again.
         for (int attempt = 1;; ++attempt)
         {
             home.dir.getChildFile (".config").deleteRecursively();
@@ -144,9 +147,11 @@ TEST_F (ResetOnScreen, AResetEarlyInABankSendLeavesTheSynthToTheNewPlugin)
                 chooseFromMenu (*app, 12);
             if (HasFatalFailure())
                 return;
-            if (c.moment == Moment::resetChosenWithTheOk && attempt < 3
-                && ! app->hasWindowTitled ("Please confirm") && app->hasWindowTitled ("Audio/MIDI Settings"))
+            if (c.moment == Moment::resetChosenWithTheOk && attempt < 3 && app->hasWindowTitled ("Audio/MIDI Settings"))
+            {
+                std::printf ("try %d: the keys sent with the OK opened the audio settings; the row starts again\n", attempt);
                 continue;
+            }
             ASSERT_TRUE (shows (*app, "Please confirm")) << "the reset did not ask";
             ASSERT_TRUE (answerQuestion (*app, StandaloneProcess::returnKey));
             ASSERT_TRUE (waitForEditorRunning (*app)) << "the new editor did not come up; " << app->windowsOnScreen();
