@@ -33,5 +33,5 @@ $apt install -y --no-install-recommends \
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev \
     libxinerama-dev libxcursor-dev libxext-dev libgl-dev \
     libgtest-dev libbenchmark-dev clang libclang-rt-14-dev \
-    xvfb xauth libxtst-dev openbox \
+    xvfb xauth libxtst-dev openbox gdb \
     ninja-build ladspa-sdk

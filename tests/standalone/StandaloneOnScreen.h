@@ -185,6 +185,15 @@ protected:
         return ::testing::AssertionFailure() << "\"" << title << "\" stayed; " << app.windowsOnScreen();
     }
 
+    // Escape to an open popup menu. With no window manager the keyboard stays wherever it was
+    // (a box that has gone leaves it nowhere): the menu is handed it first, as for a box.
+    static ::testing::AssertionResult dismissMenu (StandaloneProcess& app)
+    {
+        if (answer (app, "menu", StandaloneProcess::escapeKey))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the menu stayed open; " << app.windowsOnScreen();
+    }
+
     static ::testing::AssertionResult answerQuestion (StandaloneProcess& app, unsigned long key)
     {
         return answer (app, "Please confirm", key);
@@ -271,14 +280,30 @@ protected:
     // out, so it is still going whatever comes next, however slowly the machine runs the test.
     void sendBankSlowly (StandaloneProcess& app)
     {
+        askToSendTheBank (app);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE (answerQuestion (app, StandaloneProcess::returnKey));
+        clickInEditor (app, map.tab (0));
+    }
+
+    // The factory bank into the slots, "Bank", then "Send patches": its question stands. A
+    // click that did not take in "Bank" would make the send a single patch's, which goes out
+    // unasked: the send button's text changes once the mode has, and the click is made again
+    // until it has.
+    void askToSendTheBank (StandaloneProcess& app)
+    {
         auto& librarian = *map.get().getLibrarianPage();
         clickInEditor (app, map.tab (2));
         clickInEditor (app, map.centreOf (librarian.copyToSlotsButton));
-        clickInEditor (app, map.centreOf (librarian.bankButton));
+        const auto singleSend = coloursAcross (app, librarian.sendButton);
+        ASSERT_TRUE (StandaloneProcess::waitUntil (StandaloneProcess::slowMs, [&]
+        {
+            clickInEditor (app, map.centreOf (librarian.bankButton));
+            return StandaloneProcess::waitUntil (3000, [&] { return coloursAcross (app, librarian.sendButton) != singleSend; });
+        })) << "\"Bank\" never took; " << app.windowsOnScreen();
         clickInEditor (app, map.centreOf (librarian.sendButton));
         ASSERT_TRUE (shows (app, "Please confirm")) << "the bank send did not ask";
-        ASSERT_TRUE (answerQuestion (app, StandaloneProcess::returnKey));
-        clickInEditor (app, map.tab (0));
     }
 
     void slowestSendRateOnDisk()

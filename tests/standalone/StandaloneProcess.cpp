@@ -1,5 +1,7 @@
 #include "StandaloneProcess.h"
 
+#include <gtest/gtest.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -7,10 +9,12 @@
 #include <X11/keysym.h>
 
 #include <cctype>
+#include <cstdio>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <sys/prctl.h>
@@ -176,6 +180,17 @@ StandaloneProcess::StandaloneProcess (const std::string& binary, const std::stri
 
 StandaloneProcess::~StandaloneProcess()
 {
+    // A test that failed while the process still runs shows where each of its threads stood,
+    // in the output the failure prints: a Standalone that stopped answering shows why.
+    if (isRunning() && ::testing::Test::HasFailure())
+    {
+        const auto command = "command -v gdb >/dev/null && timeout 120 gdb -p " + std::to_string (pid)
+                           + " -batch -nx -ex 'set pagination off' -ex 'thread apply all bt 40' >>'" + outputPath
+                           + "' 2>&1";
+        std::ofstream (outputPath, std::ios::app) << "--- the test failed with the Standalone running; its threads:\n";
+        if (std::system (command.c_str()) != 0)
+            std::ofstream (outputPath, std::ios::app) << "(no stacks: gdb is missing or could not attach)\n";
+    }
     if (isRunning())
     {
         ::kill (-pid, SIGKILL);
@@ -254,10 +269,27 @@ void StandaloneProcess::releaseButton()
     XFlush (display);
 }
 
+bool StandaloneProcess::tooltipUnderPointer()
+{
+    const VanishedWindowsTolerated tolerated (display);
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int mask = 0;
+    if (! XQueryPointer (display, DefaultRootWindow (display), &root, &child, &rootX, &rootY, &x, &y, &mask) || child == 0)
+        return false;
+    return windowTitle (display, child) == "tooltip";
+}
+
 void StandaloneProcess::click (Point screen)
 {
     movePointer (screen);
     pause (50);
+    // A tooltip shows in a window of its own beside the pointer, never under it; but one left
+    // from where the pointer was (while one shows, the next control's shows at once) can
+    // cover this point, and would take the press. It goes or moves once the Standalone has
+    // taken the pointer's move.
+    if (! waitUntil (slowMs, [this] { return ! tooltipUnderPointer(); }))
+        std::fprintf (stderr, "a tooltip stayed under the pointer at %d,%d; clicking anyway\n", screen.x, screen.y);
     pressButton();
     pause (50);
     releaseButton();

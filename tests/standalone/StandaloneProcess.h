@@ -37,6 +37,9 @@ public:
     bool hasWindowTitled (const std::string& title);
     // How many of this process's windows show with that title.
     int windowsTitled (const std::string& title);
+    // The X window showing that title (0 if none): tells a new box from an old one of the same
+    // title.
+    unsigned long windowTitled (const std::string& title) { return findWindow (title); }
 
     Bounds mainWindowBounds() { return windowBounds ("KelvoEditPlugin"); }
     // The place of this process's window of that title (a popup menu's is "menu").
@@ -56,7 +59,9 @@ public:
     void movePointer (Point screen);
     void pressButton();
     void releaseButton();
+    // Pressed and released where the pointer has gone, on what shows there (not on a tooltip).
     void click (Point screen);
+    bool tooltipUnderPointer();
     // One notch of the mouse wheel where the pointer is.
     void wheel (bool up);
     // keysym: an X key symbol (a Latin-1 character's code, or XK_Return and the like).

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <functional>
+#include <string>
 
 namespace
 {
@@ -19,14 +20,11 @@ protected:
     juce::Component& presetTwo() { return map.get().getEditPage()->getControl (35).getSelectButton(); }
 
     // "Send patches" of factory bank 0 at the slowest rate, its question open with the keyboard.
-    void askToSendTheBank (StandaloneProcess& app)
+    void askToSendTheBankWithTheKeyboard (StandaloneProcess& app)
     {
-        auto& librarian = *map.get().getLibrarianPage();
-        clickInEditor (app, map.tab (2));
-        clickInEditor (app, map.centreOf (librarian.copyToSlotsButton));
-        clickInEditor (app, map.centreOf (librarian.bankButton));
-        clickInEditor (app, map.centreOf (librarian.sendButton));
-        ASSERT_TRUE (shows (app, "Please confirm")) << "the bank send did not ask";
+        askToSendTheBank (app);
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE (StandaloneProcess::waitUntil (StandaloneProcess::slowMs, [&]
         {
             app.focusWindowTitled ("Please confirm");
@@ -34,46 +32,66 @@ protected:
         })) << app.windowsOnScreen();
     }
 
-    // OK, and a click on "Options", both taken by the Standalone in one go (it is held stopped
-    // while they come): the menu is asked for before the bank's first packet is due. The reset
-    // itself still needs its question answered, so it comes a moment later.
-    void okWithTheMenuPressed (StandaloneProcess& app)
+    // OK to the send's question, then a click on "Options", sent while the Standalone is held
+    // stopped. The keyboard goes back to the main window with the OK, as a window manager
+    // gives it: a menu whose application has lost the keyboard closes at once. The menu opens
+    // at the pointer as the button goes down; the release comes off the menu, so it chooses
+    // nothing whenever the menu sees it.
+    void okThenOptionsClicked (StandaloneProcess& app)
     {
         app.signal (SIGSTOP);
         app.pressKey (StandaloneProcess::returnKey);
-        app.movePointer (optionsButton (app.mainWindowBounds()));
+        app.focusWindowTitled ("KelvoEditPlugin");
+        const auto options = optionsButton (app.mainWindowBounds());
+        app.movePointer (options);
         app.pressButton();
+        app.movePointer ({ options.x - 8, options.y - 8 });
         app.releaseButton();
+    }
+
+    // OK, and a click on "Options", both taken by the Standalone in one go: the menu is asked
+    // for before the bank's first packet is due. The reset itself still needs its question
+    // answered, so it comes a moment later.
+    void okWithTheMenuPressed (StandaloneProcess& app)
+    {
+        okThenOptionsClicked (app);
         app.signal (SIGCONT);
         ASSERT_TRUE (app.waitUntilNoWindowTitled ("Please confirm")) << app.windowsOnScreen();
-        // The menu opened by that press; the reset is chosen from it as from any.
-        if (app.hasWindowTitled ("menu"))
-        {
-            app.pressKey (StandaloneProcess::escapeKey);
-            ASSERT_TRUE (app.waitUntilNoWindowTitled ("menu")) << app.windowsOnScreen();
-        }
+        // The menu opened by that click; the reset is chosen from it as from any.
+        ASSERT_TRUE (shows (app, "menu")) << "the click on Options opened no menu";
+        ASSERT_TRUE (dismissMenu (app));
     }
 
     // OK, and "Reset to default state" chosen from the Options menu by its keys, all taken by
     // the Standalone in one go: the menu's choice is handled before the OK's, so the reset asks
     // before the bank has started (its question names no transfer), and the bank starts while
     // that question is open, the reset coming a moment after its first packet is handed over.
-    void okWithTheResetChosen (StandaloneProcess& app)
+    // Ends with the reset's own question open, or says in `astray` what the burst led to
+    // instead.
+    void okWithTheResetChosen (StandaloneProcess& app, std::string& astray)
     {
-        app.signal (SIGSTOP);
-        app.pressKey (StandaloneProcess::returnKey);
-        // What follows goes to the main window, which hands a key to the menu it has open.
-        app.focusWindowTitled ("KelvoEditPlugin");
-        app.movePointer (optionsButton (app.mainWindowBounds()));
-        // The button stays down until the menu has gone: the menu opens under the pointer, and
-        // a release it saw first would choose the item there (on a loaded machine it once did).
-        app.pressButton();
-        app.pressKey (upKey); // from no item to the last one
+        const auto sendQuestion = app.windowTitled ("Please confirm");
+        okThenOptionsClicked (app);
+        // The keys go to the main window, which hands them to the menu it has open: Up goes
+        // from the first item or none to the last.
+        app.pressKey (upKey);
         app.pressKey (StandaloneProcess::returnKey);
         app.signal (SIGCONT);
-        const bool menuGone = app.waitUntilNoWindowTitled ("menu");
-        app.releaseButton();
-        ASSERT_TRUE (menuGone) << "the menu stayed open; " << app.windowsOnScreen();
+        // The item chosen shows its window once the menu has gone: the reset's question is a
+        // box of its own, not the send's.
+        const auto resetAsks = [&]
+        {
+            const auto question = app.windowTitled ("Please confirm");
+            return question != 0 && question != sendQuestion;
+        };
+        StandaloneProcess::waitUntil (StandaloneProcess::slowMs, [&]
+        {
+            return resetAsks() || app.hasWindowTitled ("Audio/MIDI Settings");
+        });
+        if (! resetAsks() || app.hasWindowTitled ("Audio/MIDI Settings") || app.hasWindowTitled ("menu"))
+            astray = (app.windowTitled ("Please confirm") == sendQuestion && sendQuestion != 0 ? "the send's question stayed; "
+                                                                                                 : "no reset question; ")
+                     + app.windowsOnScreen();
     }
 
     // The slowest rate chosen as a user does, on the Settings page; the settings file holds it
@@ -120,6 +138,7 @@ TEST_F (ResetOnScreen, AResetEarlyInABankSendLeavesTheSynthToTheNewPlugin)
         // has gone astray (the menu lit the item under the pointer as it settled, or the OK
         // missed the box) and the audio settings opened instead. That try never reached the
         // moment the row is about: it starts again.
+        constexpr int tries = 5;
         for (int attempt = 1;; ++attempt)
         {
             home.dir.getChildFile (".config").deleteRecursively();
@@ -131,27 +150,29 @@ TEST_F (ResetOnScreen, AResetEarlyInABankSendLeavesTheSynthToTheNewPlugin)
                 slowestSendRateOnThePage (*app);
             if (HasFatalFailure())
                 return;
-            askToSendTheBank (*app);
+            askToSendTheBankWithTheKeyboard (*app);
             if (HasFatalFailure())
                 return;
+            std::string astray;
             if (c.moment == Moment::menuPressedWithTheOk)
                 okWithTheMenuPressed (*app);
             else if (c.moment == Moment::resetChosenWithTheOk)
-                okWithTheResetChosen (*app);
+                okWithTheResetChosen (*app, astray);
             else
                 ASSERT_TRUE (answerQuestion (*app, StandaloneProcess::returnKey));
             if (HasFatalFailure())
                 return;
+            if (! astray.empty())
+            {
+                ASSERT_LT (attempt, tries) << "the keys sent with the OK went astray " << tries << " times, last: " << astray;
+                std::printf ("try %d: the keys sent with the OK went astray (%s); the row starts again\n", attempt, astray.c_str());
+                continue;
+            }
 
             if (c.moment != Moment::resetChosenWithTheOk)
                 chooseFromMenu (*app, 12);
             if (HasFatalFailure())
                 return;
-            if (c.moment == Moment::resetChosenWithTheOk && attempt < 3 && app->hasWindowTitled ("Audio/MIDI Settings"))
-            {
-                std::printf ("try %d: the keys sent with the OK opened the audio settings; the row starts again\n", attempt);
-                continue;
-            }
             ASSERT_TRUE (shows (*app, "Please confirm")) << "the reset did not ask";
             ASSERT_TRUE (answerQuestion (*app, StandaloneProcess::returnKey));
             ASSERT_TRUE (waitForEditorRunning (*app)) << "the new editor did not come up; " << app->windowsOnScreen();

@@ -85,12 +85,9 @@ TEST_F (UnderWindowManager, EveryQuestionOfABurstOfClosesIsWholeAndAnswers)
     auto boxes = watch (*app);
 
     // The bank goes out at the slowest rate: over a minute, longer than all that follows.
-    auto& librarian = *map.get().getLibrarianPage();
-    clickInEditor (*app, map.tab (2));
-    clickInEditor (*app, map.centreOf (librarian.copyToSlotsButton));
-    clickInEditor (*app, map.centreOf (librarian.bankButton));
-    clickInEditor (*app, map.centreOf (librarian.sendButton));
-    ASSERT_TRUE (shows (*app, "Please confirm")) << "the bank send did not ask";
+    askToSendTheBank (*app);
+    if (HasFatalFailure())
+        return;
     boxes.lookFor (300);
     ASSERT_TRUE (answerQuestion (*app, StandaloneProcess::returnKey));
     boxes.nextKind();
