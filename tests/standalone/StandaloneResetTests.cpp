@@ -174,15 +174,20 @@ TEST_F (ResetOnScreen, AResetEarlyInABankSendLeavesTheSynthToTheNewPlugin)
             if (HasFatalFailure())
                 return;
             ASSERT_TRUE (shows (*app, "Please confirm")) << "the reset did not ask";
+            // The old editor shows the librarian; the new one opens on its Edit page. Until its
+            // tab shows chosen, the old editor may still stand (the reset follows the answer a
+            // moment later), with its lights as dark as a running one's.
+            auto& editTab = *map.get().getTabs()->getTabbedButtonBar().getTabButton (0);
+            const auto oldEditorsTab = coloursAcross (*app, editTab);
             ASSERT_TRUE (answerQuestion (*app, StandaloneProcess::returnKey));
+            ASSERT_TRUE (StandaloneProcess::waitUntil (StandaloneProcess::slowMs, [&] { return coloursAcross (*app, editTab) != oldEditorsTab; }))
+                << "the new editor did not show its Edit page; " << app->windowsOnScreen();
             ASSERT_TRUE (waitForEditorRunning (*app)) << "the new editor did not come up; " << app->windowsOnScreen();
-            clickInEditor (*app, map.tab (0));
 
             // The new plug-in sends its own patch to the synth in its first seconds (its status
             // check finds the synth's differs), a fraction of a second each at the default rate:
             // a click that lands in one is refused, as any click during a send is. A bank the
             // old plug-in left standing would refuse every click for more than a minute.
-            const auto unlit = coloursAcross (*app, presetTwo());
             bool refused = false, lit = false;
             for (int click = 0; click < 3 && ! lit; ++click)
             {
@@ -190,9 +195,28 @@ TEST_F (ResetOnScreen, AResetEarlyInABankSendLeavesTheSynthToTheNewPlugin)
                 {
                     ASSERT_TRUE (answer (*app, "Sorry", StandaloneProcess::returnKey));
                 }
-                clickInEditor (*app, map.centreOf (presetTwo()));
+                // The button is looked at with the pointer off the window, so that neither the
+                // pointer over it nor a tooltip beside the pointer changes it: only the click's
+                // outcome does. Lit is what stays changed with no refusal shown.
+                const auto window = app->mainWindowBounds();
+                const StandaloneProcess::Point away { window.x + window.width + 40, window.y + 40 };
+                app->movePointer (away);
+                std::map<unsigned long, int> unlit;
                 StandaloneProcess::waitUntil (StandaloneProcess::slowMs, [&]
                 {
+                    const auto first = coloursAcross (*app, presetTwo());
+                    StandaloneProcess::pause (150);
+                    unlit = coloursAcross (*app, presetTwo());
+                    return first == unlit;
+                });
+                clickInEditor (*app, map.centreOf (presetTwo()));
+                app->movePointer (away);
+                StandaloneProcess::waitUntil (StandaloneProcess::slowMs, [&]
+                {
+                    refused = app->hasWindowTitled ("Sorry");
+                    if (refused || coloursAcross (*app, presetTwo()) == unlit)
+                        return refused;
+                    StandaloneProcess::pause (300);
                     refused = app->hasWindowTitled ("Sorry");
                     lit = ! refused && coloursAcross (*app, presetTwo()) != unlit;
                     return refused || lit;
