@@ -7,6 +7,7 @@
 #include "MIDIComms.h"
 #include "PanelControl.h"
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <string>
@@ -16,8 +17,16 @@ namespace
 class ResetOnScreen : public StandaloneOnScreen
 {
 protected:
-    // The Edit page's PRESET 2 (PRESET 1..5 are controls 34..38).
-    juce::Component& presetTwo() { return map.get().getEditPage()->getControl (35).getSelectButton(); }
+    // The Edit page's PRESET buttons, 1 to 5.
+    juce::Component& preset (int number) { return map.get().getEditPage()->getControl (33 + number).getSelectButton(); }
+
+    // The colour most of a control's middle row shows: a PRESET button's fill, lit or not.
+    unsigned long fillOf (StandaloneProcess& app, juce::Component& c)
+    {
+        const auto seen = coloursAcross (app, c);
+        const auto most = std::max_element (seen.begin(), seen.end(), [] (const auto& a, const auto& b) { return a.second < b.second; });
+        return most == seen.end() ? 0 : most->first;
+    }
 
     // "Send patches" of factory bank 0 at the slowest rate, its question open with the keyboard.
     void askToSendTheBankWithTheKeyboard (StandaloneProcess& app)
@@ -120,7 +129,7 @@ protected:
 
 // The bank goes out at the slowest rate (well over a minute); the reset is asked for as it
 // starts (OK and the menu taken together), before it starts (OK and the menu's choice taken
-// together) or once it is under way. Then PRESET 2 on the new editor: no refusal, and the
+// together) or once it is under way. Then an unlit PRESET on the new editor: no refusal, and the
 // button lights once the synth's answer has loaded.
 TEST_F (ResetOnScreen, AResetEarlyInABankSendLeavesTheSynthToTheNewPlugin)
 {
@@ -188,6 +197,28 @@ TEST_F (ResetOnScreen, AResetEarlyInABankSendLeavesTheSynthToTheNewPlugin)
             // check finds the synth's differs), a fraction of a second each at the default rate:
             // a click that lands in one is refused, as any click during a send is. A bank the
             // old plug-in left standing would refuse every click for more than a minute.
+            // The buttons are looked at with the pointer off the window, so that neither the
+            // pointer over one nor a tooltip beside the pointer changes them. One is lit, the
+            // program the new plug-in takes the synth to play; four share the unlit fill. The
+            // row clicks an unlit one, so that only the click's answer can light it.
+            const auto window = app->mainWindowBounds();
+            const StandaloneProcess::Point away { window.x + window.width + 40, window.y + 40 };
+            app->movePointer (away);
+            unsigned long unlit = 0;
+            int target = 0;
+            ASSERT_TRUE (StandaloneProcess::waitUntil (StandaloneProcess::slowMs, [&]
+            {
+                std::map<unsigned long, int> fills;
+                for (int number = 1; number <= 5; ++number)
+                    ++fills[fillOf (*app, preset (number))];
+                unlit = std::max_element (fills.begin(), fills.end(), [] (const auto& a, const auto& b) { return a.second < b.second; })->first;
+                target = 0;
+                for (int number = 2; number <= 5 && target == 0; ++number)
+                    if (fillOf (*app, preset (number)) == unlit)
+                        target = number;
+                return fills[unlit] >= 4 && target != 0;
+            })) << "the PRESET buttons never showed one lit and four unlit; " << app->windowsOnScreen();
+
             bool refused = false, lit = false;
             for (int click = 0; click < 3 && ! lit; ++click)
             {
@@ -195,34 +226,21 @@ TEST_F (ResetOnScreen, AResetEarlyInABankSendLeavesTheSynthToTheNewPlugin)
                 {
                     ASSERT_TRUE (answer (*app, "Sorry", StandaloneProcess::returnKey));
                 }
-                // The button is looked at with the pointer off the window, so that neither the
-                // pointer over it nor a tooltip beside the pointer changes it: only the click's
-                // outcome does. Lit is what stays changed with no refusal shown.
-                const auto window = app->mainWindowBounds();
-                const StandaloneProcess::Point away { window.x + window.width + 40, window.y + 40 };
+                clickInEditor (*app, map.centreOf (preset (target)));
                 app->movePointer (away);
-                std::map<unsigned long, int> unlit;
-                StandaloneProcess::waitUntil (StandaloneProcess::slowMs, [&]
-                {
-                    const auto first = coloursAcross (*app, presetTwo());
-                    StandaloneProcess::pause (150);
-                    unlit = coloursAcross (*app, presetTwo());
-                    return first == unlit;
-                });
-                clickInEditor (*app, map.centreOf (presetTwo()));
-                app->movePointer (away);
+                // Lit is a fill other than the unlit one that stays, with no refusal shown.
                 StandaloneProcess::waitUntil (StandaloneProcess::slowMs, [&]
                 {
                     refused = app->hasWindowTitled ("Sorry");
-                    if (refused || coloursAcross (*app, presetTwo()) == unlit)
+                    if (refused || fillOf (*app, preset (target)) == unlit)
                         return refused;
                     StandaloneProcess::pause (300);
                     refused = app->hasWindowTitled ("Sorry");
-                    lit = ! refused && coloursAcross (*app, presetTwo()) != unlit;
+                    lit = ! refused && fillOf (*app, preset (target)) != unlit;
                     return refused || lit;
                 });
             }
-            EXPECT_TRUE (lit) << (refused ? "PRESET 2 was refused three times after the reset; " : "PRESET 2 never lit; ")
+            EXPECT_TRUE (lit) << "PRESET " << target << (refused ? " was refused three times after the reset; " : " never lit; ")
                               << app->windowsOnScreen();
             EXPECT_TRUE (app->isRunning()) << app->exitDescription();
             break;
