@@ -20,13 +20,15 @@ protected:
     // The Edit page's PRESET buttons, 1 to 5.
     juce::Component& preset (int number) { return map.get().getEditPage()->getControl (33 + number).getSelectButton(); }
 
-    // The colour most of a control's middle row shows: a PRESET button's fill, lit or not.
-    unsigned long fillOf (StandaloneProcess& app, juce::Component& c)
+    // The colour counted most often (0 for none).
+    static unsigned long mostSeen (const std::map<unsigned long, int>& counts)
     {
-        const auto seen = coloursAcross (app, c);
-        const auto most = std::max_element (seen.begin(), seen.end(), [] (const auto& a, const auto& b) { return a.second < b.second; });
-        return most == seen.end() ? 0 : most->first;
+        const auto most = std::max_element (counts.begin(), counts.end(), [] (const auto& a, const auto& b) { return a.second < b.second; });
+        return most == counts.end() ? 0 : most->first;
     }
+
+    // The colour most of a control's middle row shows: a PRESET button's fill, lit or not.
+    unsigned long fillOf (StandaloneProcess& app, juce::Component& c) { return mostSeen (coloursAcross (app, c)); }
 
     // "Send patches" of factory bank 0 at the slowest rate, its question open with the keyboard.
     void askToSendTheBankWithTheKeyboard (StandaloneProcess& app)
@@ -143,10 +145,9 @@ TEST_F (ResetOnScreen, AResetEarlyInABankSendLeavesTheSynthToTheNewPlugin)
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.when);
-        // The keys sent with the OK choose the menu's last item; on a loaded machine the burst
-        // has gone astray (the menu lit the item under the pointer as it settled, or the OK
-        // missed the box) and the audio settings opened instead. That try never reached the
-        // moment the row is about: it starts again.
+        // The keys sent with the OK choose the menu's last item; should the burst go astray on a
+        // loaded machine (another item chosen, the OK missing its box), that try never reached
+        // the moment the row is about: it starts again.
         constexpr int tries = 5;
         for (int attempt = 1;; ++attempt)
         {
@@ -198,9 +199,9 @@ TEST_F (ResetOnScreen, AResetEarlyInABankSendLeavesTheSynthToTheNewPlugin)
             // a click that lands in one is refused, as any click during a send is. A bank the
             // old plug-in left standing would refuse every click for more than a minute.
             // The buttons are looked at with the pointer off the window, so that neither the
-            // pointer over one nor a tooltip beside the pointer changes them. One is lit, the
-            // program the new plug-in takes the synth to play; four share the unlit fill. The
-            // row clicks an unlit one, so that only the click's answer can light it.
+            // pointer over one nor a tooltip beside the pointer changes them. At most one is lit,
+            // the program the panel shows; the others share the unlit fill. The row clicks an
+            // unlit one, so that only the click's answer can light it.
             const auto window = app->mainWindowBounds();
             const StandaloneProcess::Point away { window.x + window.width + 40, window.y + 40 };
             app->movePointer (away);
@@ -208,13 +209,14 @@ TEST_F (ResetOnScreen, AResetEarlyInABankSendLeavesTheSynthToTheNewPlugin)
             int target = 0;
             ASSERT_TRUE (StandaloneProcess::waitUntil (StandaloneProcess::slowMs, [&]
             {
+                unsigned long fill[6] {};
                 std::map<unsigned long, int> fills;
                 for (int number = 1; number <= 5; ++number)
-                    ++fills[fillOf (*app, preset (number))];
-                unlit = std::max_element (fills.begin(), fills.end(), [] (const auto& a, const auto& b) { return a.second < b.second; })->first;
+                    ++fills[fill[number] = fillOf (*app, preset (number))];
+                unlit = mostSeen (fills);
                 target = 0;
                 for (int number = 2; number <= 5 && target == 0; ++number)
-                    if (fillOf (*app, preset (number)) == unlit)
+                    if (fill[number] == unlit)
                         target = number;
                 return fills[unlit] >= 4 && target != 0;
             })) << "the PRESET buttons never showed one lit and four unlit; " << app->windowsOnScreen();
